@@ -143,7 +143,13 @@ QByteArray documentPart()
         "</w:p><w:tbl><w:tblGrid><w:gridCol w:w=\"900\"/></w:tblGrid><w:tr><w:tc><w:p>" +
         run("nested") +
         "</w:p></w:tc></w:tr></w:tbl><w:p/></w:tc><w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/>"
-        "</w:tc></w:tr></w:tbl>";
+        "</w:tc></w:tr>"
+        // Content controls may wrap whole rows and single cells.
+        "<w:sdt><w:sdtPr><w:alias w:val=\"Row\"/></w:sdtPr><w:sdtContent><w:tr><w:sdt>"
+        "<w:sdtContent><w:tc><w:p>" +
+        run("A3") + "</w:p></w:tc></w:sdtContent></w:sdt><w:tc><w:p>" + run("B3") +
+        "</w:p></w:tc><w:tc><w:p>" + run("C3") +
+        "</w:p></w:tc></w:tr></w:sdtContent></w:sdt></w:tbl>";
     return QByteArray("<w:document ") + W + " " + Drawing +
            "><w:background w:color=\"FFEEDD\"/><w:body>"
            "<w:p><w:pPr><w:pStyle w:val=\"berschrift1\"/></w:pPr><w:bookmarkStart w:id=\"0\" "
@@ -178,6 +184,10 @@ QByteArray documentPart()
            "<w:permStart w:id=\"5\" w:edGrp=\"everyone\"/><w:hyperlink r:id=\"rIdL\">" +
            run("site") + "</w:hyperlink><w:hyperlink w:anchor=\"top\">" + run("back") +
            "</w:hyperlink><w:permEnd w:id=\"5\"/></w:p>"
+           "<w:p>" +
+           run("noted") + "<w:r><w:footnoteReference w:id=\"2\"/></w:r>" + run(" and ") +
+           "<w:r><w:endnoteReference w:id=\"1\"/></w:r><w:r><w:footnoteReference "
+           "w:customMarkFollows=\"1\" w:id=\"3\"/><w:t>*</w:t></w:r></w:p>"
            "<w:p>" +
            run("before") + "<w:r><w:br w:type=\"page\"/></w:r>" + run("after page") +
            "<w:r><w:br w:type=\"column\"/></w:r>" + run("after column") +
@@ -226,7 +236,9 @@ QByteArray richPackage(const QByteArray &png)
         relationship("rIdImg", "image", "media/pic.png") +
         relationship("rIdH1", "header", "header1.xml") +
         relationship("rIdH2", "header", "header2.xml") +
-        relationship("rIdF1", "footer", "footer1.xml") + "</Relationships>";
+        relationship("rIdF1", "footer", "footer1.xml") +
+        relationship("rIdFn", "footnotes", "footnotes.xml") +
+        relationship("rIdEn", "endnotes", "endnotes.xml") + "</Relationships>";
     const QByteArray settings =
         QByteArray("<w:settings ") + W +
         "><w:displayBackgroundShape/><w:documentProtection w:edit=\"readOnly\" "
@@ -243,6 +255,10 @@ QByteArray richPackage(const QByteArray &png)
     auto story = [](const char *root, const QByteArray &content) {
         return QByteArray("<w:") + root + " " + W + ">" + content + "</w:" + root + ">";
     };
+    auto note = [](const char *kind, const char *id, const QByteArray &content) {
+        return QByteArray("<w:") + kind + " w:id=\"" + id + "\"><w:p>" + content +
+               "</w:p></w:" + kind + ">";
+    };
     return package(
         {{QStringLiteral("word/document.xml"), documentPart()},
          {QStringLiteral("word/_rels/document.xml.rels"), docRels},
@@ -254,6 +270,15 @@ QByteArray richPackage(const QByteArray &png)
          {QStringLiteral("word/header2.xml"),
           story("hdr", "<w:p><w:fldSimple w:instr=\"PAGE\">" + run("1") + "</w:fldSimple></w:p>")},
          {QStringLiteral("word/footer1.xml"), story("ftr", "<w:p>" + run("Foot") + "</w:p>")},
+         {QStringLiteral("word/footnotes.xml"),
+          story("footnotes",
+                "<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r>"
+                "<w:separator/></w:r></w:p></w:footnote>" +
+                    note("footnote", "2", "<w:r><w:footnoteRef/></w:r>" + run(" A footnote.")) +
+                    note("footnote", "3", run("Starred.")))},
+         {QStringLiteral("word/endnotes.xml"),
+          story("endnotes",
+                note("endnote", "1", "<w:r><w:endnoteRef/></w:r>" + run(" An endnote.")))},
          {QStringLiteral("docProps/core.xml"), core},
          {QStringLiteral("_rels/.rels"),
           rels({{"officeDocument", "word/document.xml"}})
@@ -485,6 +510,20 @@ void TestDocxWriter::roundTripKeepsTheModel()
     QCOMPARE(first.permissions().size(), 1);
     QVERIFY(first.sectionProperties(0).headers[int(HeaderFooterType::First)] != 0);
     QVERIFY(!first.sectionProperties(0).columns.equalWidth);
+    // Notes are numbered in the order the body refers to them, each kind
+    // on its own; a custom mark shows its own text.
+    QVERIFY(first.mainStory()->toPlainText().contains(u"noted1 and i*"_s));
+    QStringList notes;
+    for (int id : first.storyIds()) {
+        if (first.storyKind(id) == StoryKind::Footnote || first.storyKind(id) == StoryKind::Endnote)
+            notes.append(first.story(id)->toPlainText());
+    }
+    QCOMPARE(notes, QStringList({u"1 A footnote."_s, u"Starred."_s, u"i An endnote."_s}));
+    const QTextCursor inRow =
+        first.mainStory()->find(u"A3"_s, 0, QTextDocument::FindCaseSensitively);
+    QVERIFY(inRow.currentTable());
+    QCOMPARE(inRow.currentTable()->rows(), 3);
+    QCOMPARE(inRow.currentTable()->cellAt(inRow).column(), 0);
 
     const QString saved = m_dir.filePath(QStringLiteral("saved.docx"));
     QVERIFY2(DocumentFile::save(saved, first, nullptr, &error), qPrintable(error));
@@ -572,6 +611,15 @@ void TestDocxWriter::writtenParts()
     QVERIFY(settings.contains("<w:displayBackgroundShape/><w:documentProtection "
                               "w:edit=\"readOnly\" w:enforcement=\"1\""));
     QVERIFY(settings.contains("<w:evenAndOddHeaders/>"));
+    // Notes are renumbered from 1 in the order of their references.
+    QVERIFY(document.contains("<w:footnoteReference w:id=\"1\"/>"));
+    QVERIFY(document.contains(
+        "<w:footnoteReference w:customMarkFollows=\"1\" w:id=\"2\"/><w:t>*</w:t>"));
+    QVERIFY(document.contains("<w:endnoteReference w:id=\"1\"/>"));
+    const QByteArray footnotes = part(saved, QStringLiteral("word/footnotes.xml"));
+    QVERIFY(footnotes.contains("<w:footnote w:type=\"separator\" w:id=\"-1\">"));
+    QVERIFY(footnotes.contains("<w:footnote w:id=\"1\"><w:p><w:r><w:footnoteRef/></w:r>"));
+    QVERIFY(types.contains("PartName=\"/word/endnotes.xml\""));
     QVERIFY(part(saved, QStringLiteral("word/_rels/document.xml.rels"))
                 .contains("Target=\"https://example.org/a?b=1&amp;c=2\" TargetMode=\"External\""));
     QVERIFY(part(saved, QStringLiteral("docProps/core.xml"))

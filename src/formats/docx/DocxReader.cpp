@@ -6,6 +6,7 @@
 #include "richedit/model/ModelProperty.h"
 
 #include <QCoreApplication>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -76,10 +77,17 @@ bool DocxReader::read()
         readSettings(settings);
     if (!failed())
         readCoreProperties();
+    const QString footnotes = partOf("footnotes");
+    if (!failed() && !footnotes.isEmpty())
+        readNotes(footnotes, StoryKind::Footnote);
+    const QString endnotes = partOf("endnotes");
+    if (!failed() && !endnotes.isEmpty())
+        readNotes(endnotes, StoryKind::Endnote);
     if (!failed())
         readMain();
     if (failed())
         return false;
+    numberNoteMarks();
     m_doc->applySettings(m_settings);
     m_doc->notifyReset();
     return true;
@@ -486,6 +494,13 @@ void DocxReader::readSettings(const QString &part)
         while (x.nextChild(root)) {
             if (x.is("evenAndOddHeaders")) {
                 m_settings.evenAndOddHeaders = x.onOff();
+            } else if (x.is("footnotePr") || x.is("endnotePr")) {
+                NumberFormat &format = x.is("footnotePr") ? m_footnoteFormat : m_endnoteFormat;
+                const int d = x.depth();
+                while (x.nextChild(d)) {
+                    if (x.is("numFmt"))
+                        format = numberFormat(x.attr("val"));
+                }
             } else if (x.is("defaultTabStop")) {
                 m_settings.defaultTabStop = qMax(1, x.intAttr("val", 720));
             } else if (x.is("documentProtection") || x.is("writeProtection")) {
@@ -637,6 +652,88 @@ SectionProperties DocxReader::readSection(XmlScanner &x, const QString &part)
         }
     }
     return s;
+}
+
+void DocxReader::readNotes(const QString &part, StoryKind kind)
+{
+    // A hostile part could ask for a story per element; real documents
+    // stay far below this.
+    constexpr int MaxNotes = 20000;
+    QByteArray bytes;
+    if (!readPart(part, &bytes))
+        return;
+    XmlScanner x(bytes);
+    if (!x.enterRoot()) {
+        if (x.hasError())
+            fail(part, x.errorString());
+        return;
+    }
+    const bool footnote = kind == StoryKind::Footnote;
+    const char *element = footnote ? "footnote" : "endnote";
+    const int root = x.depth();
+    while (!failed() && x.nextChild(root)) {
+        // Separators and continuation notices are page furniture, not notes.
+        const QStringView type = x.attr("type");
+        if (!x.is(element) || !(type.isEmpty() || type == u"normal"))
+            continue;
+        const QString key = (footnote ? u'f' : u'e') + x.attr("id").toString();
+        if (m_noteStories.contains(key))
+            continue;
+        if (m_noteStories.size() >= MaxNotes) {
+            note(tr("notes beyond %1").arg(MaxNotes));
+            break;
+        }
+        const int story = m_doc->createStory(kind);
+        DocxStoryReader(*this, x, part, story).readContent();
+        m_noteStories.insert(key, story);
+    }
+    if (x.hasError())
+        fail(part, x.errorString());
+}
+
+int DocxReader::noteStory(StoryKind kind, QStringView id) const
+{
+    return m_noteStories.value((kind == StoryKind::Footnote ? u'f' : u'e') + id.toString());
+}
+
+QString DocxReader::referenceNote(int story)
+{
+    auto it = m_noteNumbers.constFind(story);
+    if (it != m_noteNumbers.cend())
+        return *it;
+    const bool footnote = m_doc->storyKind(story) == StoryKind::Footnote;
+    const int number = footnote ? ++m_footnoteCount : ++m_endnoteCount;
+    const QString text =
+        ListTable::formatNumber(number, footnote ? m_footnoteFormat : m_endnoteFormat);
+    m_noteNumbers.insert(story, text);
+    return text;
+}
+
+void DocxReader::numberNoteMarks()
+{
+    // A note's own mark (w:footnoteRef) shows the number its reference got
+    // in the body, known only once the body is read.
+    for (auto it = m_noteNumbers.cbegin(); it != m_noteNumbers.cend(); ++it) {
+        QTextDocument *story = m_doc->story(it.key());
+        if (!story)
+            continue;
+        story->setUndoRedoEnabled(false);
+        bool done = false;
+        for (QTextBlock b = story->begin(); b.isValid() && !done; b = b.next()) {
+            for (auto f = b.begin(); !f.atEnd(); ++f) {
+                const QTextFragment fragment = f.fragment();
+                if (fragment.charFormat().intProperty(ModelProperty::NoteStory) != it.key())
+                    continue;
+                QTextCursor c(story);
+                c.setPosition(fragment.position());
+                c.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+                c.insertText(it.value(), fragment.charFormat());
+                done = true;
+                break;
+            }
+        }
+        story->setUndoRedoEnabled(true);
+    }
 }
 
 int DocxReader::headerFooterStory(const QString &part, StoryKind kind)

@@ -45,6 +45,11 @@ public:
     void applyListLevel(int instanceId, int level, QTextBlockFormat *format);
     // The story of a header or footer part, read on first use; 0 on failure.
     int headerFooterStory(const QString &part, richedit::StoryKind kind);
+    // The story of a footnote or endnote by its w:id, 0 when there is none.
+    int noteStory(richedit::StoryKind kind, QStringView id) const;
+    // The number a reference to the note shows, counted on first reference
+    // in the note's own format.
+    QString referenceNote(int story);
     // The image store id of a relationship's picture, or empty.
     QString imageId(const QString &part, QStringView relId);
     void note(const QString &what) { m_notes.insert(what); }
@@ -60,7 +65,9 @@ private:
     void readStyles(const QString &part);
     void readSettings(const QString &part);
     void readCoreProperties();
+    void readNotes(const QString &part, richedit::StoryKind kind);
     void readMain();
+    void numberNoteMarks();
     richedit::ListLevel readListLevel(XmlScanner &x);
 
     DocxPackage m_package;
@@ -79,6 +86,12 @@ private:
     QHash<QString, int> m_headerFooterStories;  // part -> story
     QHash<QString, QString> m_images;           // part -> image id
     QSet<QString> m_partsInProgress;            // stops a header that includes itself
+    QHash<QString, int> m_noteStories;          // 'f' or 'e' + w:id -> story
+    QHash<int, QString> m_noteNumbers;          // story -> the number its references show
+    int m_footnoteCount = 0;
+    int m_endnoteCount = 0;
+    richedit::NumberFormat m_footnoteFormat = richedit::NumberFormat::Decimal;
+    richedit::NumberFormat m_endnoteFormat = richedit::NumberFormat::LowerRoman;
 };
 
 } // namespace formats

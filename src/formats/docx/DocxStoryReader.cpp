@@ -279,9 +279,17 @@ void DocxStoryReader::readRun(const Paragraph &p)
         }
         return format;
     };
+    // A note reference with w:customMarkFollows takes the run's text as its mark.
+    int customMarkNote = 0;
     auto text = [&](const QString &t) {
-        if (!inFieldInstruction())
-            appendText(t, fieldFormat(effective()));
+        if (inFieldInstruction())
+            return;
+        QTextCharFormat f = fieldFormat(effective());
+        if (customMarkNote) {
+            f.setProperty(ModelProperty::NoteStory, customMarkNote);
+            f.setProperty(ModelProperty::NoteCustomMark, true);
+        }
+        appendText(t, f);
     };
     std::function<void()> child = [&] {
         const QStringView n = m_x.name();
@@ -335,7 +343,28 @@ void DocxStoryReader::readRun(const Paragraph &p)
         } else if (n == u"AlternateContent") {
             readAlternate(child);
         } else if (n == u"footnoteReference" || n == u"endnoteReference") {
-            m_reader.note(tr("footnotes and endnotes"));
+            const StoryKind kind =
+                n == u"footnoteReference" ? StoryKind::Footnote : StoryKind::Endnote;
+            const int note = m_reader.noteStory(kind, m_x.attr("id"));
+            if (note && m_storyId == MainStoryId && !inFieldInstruction()) {
+                m_reader.note(tr("footnote and endnote text (kept, not shown on the page)"));
+                if (m_x.hasAttr("customMarkFollows") && m_x.onOff("customMarkFollows")) {
+                    customMarkNote = note;
+                } else {
+                    QTextCharFormat f = fieldFormat(effective());
+                    f.setProperty(ModelProperty::NoteStory, note);
+                    appendText(m_reader.referenceNote(note), f);
+                }
+            }
+        } else if (n == u"footnoteRef" || n == u"endnoteRef") {
+            // The note's own mark; its number is filled in once the body
+            // has numbered the references.
+            const StoryKind kind = m_reader.document()->storyKind(m_storyId);
+            if (kind == StoryKind::Footnote || kind == StoryKind::Endnote) {
+                QTextCharFormat f = fieldFormat(effective());
+                f.setProperty(ModelProperty::NoteStory, m_storyId);
+                appendText(QString(QChar(0x200B)), f);
+            }
         } else if (n == u"commentReference") {
             m_reader.note(tr("comments"));
         }
@@ -470,7 +499,122 @@ void DocxStoryReader::readTable()
         }
     };
 
-    while (!m_reader.failed() && m_x.nextChild(depth)) {
+    // Content controls and custom XML may wrap rows and cells; what they
+    // wrap belongs to the table as if unwrapped.
+    auto isWrapper = [this] {
+        return m_x.is("sdt") || m_x.is("sdtContent") || m_x.is("customXml");
+    };
+    auto unwrap = [&](const std::function<void()> &child) {
+        const int d = m_x.depth();
+        while (!m_reader.failed() && m_x.nextChild(d))
+            child();
+    };
+    int column = 0;
+    int height = 0;
+    bool header = false;
+    bool noSplit = false;
+    auto readCell = [&] {
+        Cell cell;
+        cell.row = row;
+        cell.column = column;
+        bool positioned = false;
+        const int c = m_x.depth();
+        while (!m_reader.failed() && m_x.nextChild(c)) {
+            if (!positioned && m_x.is("tcPr")) {
+                const int t = m_x.depth();
+                while (m_x.nextChild(t)) {
+                    if (m_x.is("gridSpan")) {
+                        cell.span = qBound(1, m_x.intAttr("val", 1), 63);
+                    } else if (m_x.is("vMerge")) {
+                        cell.continues = m_x.attr("val") != u"restart";
+                        cell.format.setProperty(ModelProperty::CellVerticalMerge,
+                                                cell.continues ? 2 : 1);
+                    } else if (m_x.is("shd")) {
+                        const QColor fill = DocxProperties::color(m_x.attr("fill"));
+                        if (fill.isValid())
+                            cell.format.setBackground(fill);
+                    } else if (m_x.is("vAlign")) {
+                        const QStringView v = m_x.attr("val");
+                        if (v == u"center")
+                            cell.format.setVerticalAlignment(
+                                QTextCharFormat::AlignMiddle);
+                        else if (v == u"bottom")
+                            cell.format.setVerticalAlignment(
+                                QTextCharFormat::AlignBottom);
+                    } else if (m_x.is("tcBorders") || m_x.is("tcMar")) {
+                        const bool borders = m_x.is("tcBorders");
+                        const int b = m_x.depth();
+                        while (m_x.nextChild(b)) {
+                            const int edge = m_x.is("top")                         ? 0
+                                             : (m_x.is("left") || m_x.is("start")) ? 1
+                                             : m_x.is("bottom")                    ? 2
+                                             : (m_x.is("right") || m_x.is("end"))  ? 3
+                                                                                   : -1;
+                            if (edge < 0)
+                                continue;
+                            if (borders)
+                                cell.edges[edge] = DocxProperties::border(m_x);
+                            else
+                                cell.margins[edge] = m_x.intAttr("w", -1);
+                        }
+                    }
+                }
+                continue;
+            }
+            if (!positioned) {
+                ensureColumns(cell.column + cell.span);
+                flush();
+                m_cursor = table->cellAt(row, cell.column).firstCursorPosition();
+                m_blockFresh = true;
+                positioned = true;
+            }
+            readBlockChild();
+        }
+        if (!positioned)
+            ensureColumns(cell.column + cell.span);
+        flush();
+        column += cell.span;
+        cells.append(cell);
+    };
+    std::function<void()> rowChild = [&] {
+        if (m_x.is("trPr") || m_x.is("tblPrEx")) {
+            const int t = m_x.depth();
+            while (m_x.nextChild(t)) {
+                if (m_x.is("gridBefore"))
+                    column += qBound(0, m_x.intAttr("val"), 63);
+                else if (m_x.is("trHeight"))
+                    height = m_x.attr("hRule") == u"exact" ? -m_x.intAttr("val")
+                                                           : m_x.intAttr("val");
+                else if (m_x.is("tblHeader"))
+                    header = m_x.onOff();
+                else if (m_x.is("cantSplit"))
+                    noSplit = m_x.onOff();
+            }
+        } else if (m_x.is("tc")) {
+            readCell();
+        } else if (isWrapper()) {
+            unwrap(rowChild);
+        }
+    };
+    auto readRow = [&] {
+        ensureColumns(1);
+        // Rows come in doubling batches: each appendRows re-indexes the
+        // whole table, so one call per row would make long tables quadratic.
+        if (++row >= table->rows())
+            table->appendRows(table->rows());
+        column = 0;
+        height = 0;
+        header = false;
+        noSplit = false;
+        unwrap(rowChild);
+        heights.append(height);
+        cantSplit.append(noSplit);
+        if (header && headerRun)
+            ++headerRows;
+        else
+            headerRun = false;
+    };
+    std::function<void()> tableChild = [&] {
         if (m_x.is("tblPr")) {
             const int d = m_x.depth();
             while (m_x.nextChild(d)) {
@@ -501,102 +645,13 @@ void DocxStoryReader::readTable()
                     grid.append(qMax(0, m_x.intAttr("w")));
             }
         } else if (m_x.is("tr")) {
-            ensureColumns(1);
-            // Rows come in doubling batches: each appendRows re-indexes the
-            // whole table, so one call per row would make long tables quadratic.
-            if (++row >= table->rows())
-                table->appendRows(table->rows());
-            int column = 0;
-            int height = 0;
-            bool header = false;
-            bool noSplit = false;
-            const int d = m_x.depth();
-            while (!m_reader.failed() && m_x.nextChild(d)) {
-                if (m_x.is("trPr") || m_x.is("tblPrEx")) {
-                    const int t = m_x.depth();
-                    while (m_x.nextChild(t)) {
-                        if (m_x.is("gridBefore"))
-                            column += qBound(0, m_x.intAttr("val"), 63);
-                        else if (m_x.is("trHeight"))
-                            height = m_x.attr("hRule") == u"exact" ? -m_x.intAttr("val")
-                                                                   : m_x.intAttr("val");
-                        else if (m_x.is("tblHeader"))
-                            header = m_x.onOff();
-                        else if (m_x.is("cantSplit"))
-                            noSplit = m_x.onOff();
-                    }
-                } else if (m_x.is("tc")) {
-                    Cell cell;
-                    cell.row = row;
-                    cell.column = column;
-                    bool positioned = false;
-                    const int c = m_x.depth();
-                    while (!m_reader.failed() && m_x.nextChild(c)) {
-                        if (!positioned && m_x.is("tcPr")) {
-                            const int t = m_x.depth();
-                            while (m_x.nextChild(t)) {
-                                if (m_x.is("gridSpan")) {
-                                    cell.span = qBound(1, m_x.intAttr("val", 1), 63);
-                                } else if (m_x.is("vMerge")) {
-                                    cell.continues = m_x.attr("val") != u"restart";
-                                    cell.format.setProperty(ModelProperty::CellVerticalMerge,
-                                                            cell.continues ? 2 : 1);
-                                } else if (m_x.is("shd")) {
-                                    const QColor fill = DocxProperties::color(m_x.attr("fill"));
-                                    if (fill.isValid())
-                                        cell.format.setBackground(fill);
-                                } else if (m_x.is("vAlign")) {
-                                    const QStringView v = m_x.attr("val");
-                                    if (v == u"center")
-                                        cell.format.setVerticalAlignment(
-                                            QTextCharFormat::AlignMiddle);
-                                    else if (v == u"bottom")
-                                        cell.format.setVerticalAlignment(
-                                            QTextCharFormat::AlignBottom);
-                                } else if (m_x.is("tcBorders") || m_x.is("tcMar")) {
-                                    const bool borders = m_x.is("tcBorders");
-                                    const int b = m_x.depth();
-                                    while (m_x.nextChild(b)) {
-                                        const int edge = m_x.is("top")                         ? 0
-                                                         : (m_x.is("left") || m_x.is("start")) ? 1
-                                                         : m_x.is("bottom")                    ? 2
-                                                         : (m_x.is("right") || m_x.is("end"))  ? 3
-                                                                                               : -1;
-                                        if (edge < 0)
-                                            continue;
-                                        if (borders)
-                                            cell.edges[edge] = DocxProperties::border(m_x);
-                                        else
-                                            cell.margins[edge] = m_x.intAttr("w", -1);
-                                    }
-                                }
-                            }
-                            continue;
-                        }
-                        if (!positioned) {
-                            ensureColumns(cell.column + cell.span);
-                            flush();
-                            m_cursor = table->cellAt(row, cell.column).firstCursorPosition();
-                            m_blockFresh = true;
-                            positioned = true;
-                        }
-                        readBlockChild();
-                    }
-                    if (!positioned)
-                        ensureColumns(cell.column + cell.span);
-                    flush();
-                    column += cell.span;
-                    cells.append(cell);
-                }
-            }
-            heights.append(height);
-            cantSplit.append(noSplit);
-            if (header && headerRun)
-                ++headerRows;
-            else
-                headerRun = false;
+            readRow();
+        } else if (isWrapper()) {
+            unwrap(tableChild);
         }
-    }
+    };
+    while (!m_reader.failed() && m_x.nextChild(depth))
+        tableChild();
     if (!table)
         return;
     if (table->rows() > row + 1)

@@ -256,6 +256,8 @@ void DocxStoryWriter::writePiece(QStringView text, const QTextCharFormat &format
                                  const QString &paragraphStyle)
 {
     const RichEditDocument &doc = m_writer.document();
+    if (format.intProperty(ModelProperty::NoteStory) != m_lastNote)
+        m_lastNote = 0;
     int fieldId = format.intProperty(ModelProperty::FieldId);
     const Field *field = fieldId ? doc.field(fieldId) : nullptr;
     if (!field)
@@ -316,6 +318,10 @@ void DocxStoryWriter::writePiece(QStringView text, const QTextCharFormat &format
     DocxPropertiesWriter::writeRun(
         m_w, format, m_writer.runBase(paragraphStyle, knownStyle ? charStyle : QString()),
         knownStyle ? m_writer.styleId(charStyle) : QString());
+    if (writeNoteMark(text, format)) {
+        m_w.writeEndElement();
+        return;
+    }
     qsizetype from = 0;
     bool textOpen = false;
     auto flush = [&](qsizetype to) {
@@ -357,6 +363,40 @@ void DocxStoryWriter::writePiece(QStringView text, const QTextCharFormat &format
     }
     flush(text.size());
     m_w.writeEndElement();
+}
+
+bool DocxStoryWriter::writeNoteMark(QStringView text, const QTextCharFormat &format)
+{
+    const RichEditDocument &doc = m_writer.document();
+    const int note = format.intProperty(ModelProperty::NoteStory);
+    const StoryKind kind = doc.storyKind(note);
+    if (!note || !doc.story(note) || (kind != StoryKind::Footnote && kind != StoryKind::Endnote))
+        return false;
+    const bool footnote = kind == StoryKind::Footnote;
+    if (note == m_storyId) {
+        m_w.writeEmptyElement(footnote ? u"w:footnoteRef"_s : u"w:endnoteRef"_s);
+        return true;
+    }
+    // A note lives in the body only; a mark copied elsewhere is plain text.
+    if (m_storyId != MainStoryId)
+        return false;
+    // Numbered marks are the number Word counts itself; only the reference
+    // is written, once per mark even when the mark's text is split.
+    const bool custom = format.boolProperty(ModelProperty::NoteCustomMark);
+    if (custom || note != m_lastNote) {
+        m_w.writeEmptyElement(footnote ? u"w:footnoteReference"_s : u"w:endnoteReference"_s);
+        if (custom)
+            m_w.writeAttribute(u"w:customMarkFollows"_s, u"1"_s);
+        m_w.writeAttribute(u"w:id"_s, QString::number(m_writer.noteId(note)));
+        m_lastNote = note;
+    }
+    if (custom) {
+        bool open = false;
+        writeText(text, &open);
+        if (open)
+            m_w.writeEndElement();
+    }
+    return true;
 }
 
 void DocxStoryWriter::writeText(QStringView text, bool *open)

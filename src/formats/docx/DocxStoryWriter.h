@@ -51,6 +51,9 @@ private:
     void writeParagraph(const QTextBlock &block, bool nextIsParagraph);
     void writePiece(QStringView text, const QTextCharFormat &format, const QString &paragraphStyle);
     void writeText(QStringView text, bool *open);
+    // A footnote or endnote mark as its reference (or, in the note itself,
+    // as the note's own mark); false for other text.
+    bool writeNoteMark(QStringView text, const QTextCharFormat &format);
     void writeObject(const QTextCharFormat &format);
     void writeInlinePicture(const QTextCharFormat &format);
     void writeFloatingObject(const richedit::FloatingObject &object);
@@ -75,6 +78,7 @@ private:
     int m_field = 0;
     bool m_fieldSimple = false;
     bool m_fieldInHyperlink = false;
+    int m_lastNote = 0; // the note whose reference the last run wrote
 };
 
 } // namespace formats

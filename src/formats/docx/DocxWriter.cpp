@@ -102,6 +102,56 @@ QString DocxWriter::headerFooterRelationship(const QString &part, int storyId, S
     return relationship(part, header ? u"header"_s : u"footer"_s, target);
 }
 
+int DocxWriter::noteId(int storyId)
+{
+    QList<int> &notes = m_doc.storyKind(storyId) == StoryKind::Footnote ? m_footnotes : m_endnotes;
+    qsizetype i = notes.indexOf(storyId);
+    if (i < 0) {
+        notes.append(storyId);
+        i = notes.size() - 1;
+    }
+    return int(i) + 1;
+}
+
+QByteArray DocxWriter::notesPart(StoryKind kind, const QString &part)
+{
+    const bool footnote = kind == StoryKind::Footnote;
+    const QString element = footnote ? u"w:footnote"_s : u"w:endnote"_s;
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.writeStartDocument(u"1.0"_s, true);
+    w.writeStartElement(footnote ? u"w:footnotes"_s : u"w:endnotes"_s);
+    DocxStoryWriter::writeNamespaces(w);
+    // Word expects the separator lines as notes -1 and 0.
+    for (const auto &[id, type] : {std::pair{u"-1"_s, u"separator"_s},
+                                   std::pair{u"0"_s, u"continuationSeparator"_s}}) {
+        w.writeStartElement(element);
+        w.writeAttribute(u"w:type"_s, type);
+        w.writeAttribute(u"w:id"_s, id);
+        w.writeStartElement(u"w:p"_s);
+        w.writeStartElement(u"w:pPr"_s);
+        w.writeEmptyElement(u"w:spacing"_s);
+        w.writeAttribute(u"w:after"_s, u"0"_s);
+        w.writeAttribute(u"w:line"_s, u"240"_s);
+        w.writeAttribute(u"w:lineRule"_s, u"auto"_s);
+        w.writeEndElement();
+        w.writeStartElement(u"w:r"_s);
+        w.writeEmptyElement(u"w:"_s + type);
+        w.writeEndElement();
+        w.writeEndElement();
+        w.writeEndElement();
+    }
+    const QList<int> &notes = footnote ? m_footnotes : m_endnotes;
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        w.writeStartElement(element);
+        w.writeAttribute(u"w:id"_s, QString::number(i + 1));
+        DocxStoryWriter(*this, w, part, notes[i]).write();
+        w.writeEndElement();
+    }
+    w.writeEndDocument();
+    return out;
+}
+
 void DocxWriter::addPart(const QString &name, const QString &contentType, const QByteArray &bytes)
 {
     m_parts.append({name, contentType, bytes});
@@ -294,6 +344,17 @@ QByteArray DocxWriter::write()
     static const QString wml = u"application/vnd.openxmlformats-officedocument.wordprocessingml."_s;
     // The main part first: writing it adds headers, footers and media.
     addPart(MainPart, wml + u"document.main+xml"_s, mainPart());
+    // The notes the body referred to; they may add pictures and links.
+    if (!m_footnotes.isEmpty()) {
+        addPart(u"word/footnotes.xml"_s, wml + u"footnotes+xml"_s,
+                notesPart(StoryKind::Footnote, u"word/footnotes.xml"_s));
+        relationship(MainPart, u"footnotes"_s, u"word/footnotes.xml"_s);
+    }
+    if (!m_endnotes.isEmpty()) {
+        addPart(u"word/endnotes.xml"_s, wml + u"endnotes+xml"_s,
+                notesPart(StoryKind::Endnote, u"word/endnotes.xml"_s));
+        relationship(MainPart, u"endnotes"_s, u"word/endnotes.xml"_s);
+    }
     addPart(u"word/styles.xml"_s, wml + u"styles+xml"_s,
             DocxStylesWriter::write(m_doc.styles(), m_styleIds));
     relationship(MainPart, u"styles"_s, u"word/styles.xml"_s);

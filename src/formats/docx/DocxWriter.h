@@ -37,6 +37,9 @@ public:
     QString imageRelationship(const QString &part, const QString &imageId);
     // The relationship to a header or footer story's part, written on first use.
     QString headerFooterRelationship(const QString &part, int storyId, richedit::StoryKind kind);
+    // The w:id of a footnote or endnote story, given on first use; the
+    // notes parts are written after the main part.
+    int noteId(int storyId);
     // Unique ids for drawing objects and bookmarks.
     int nextDrawingId() { return ++m_drawingIds; }
     int nextBookmarkId() { return m_bookmarkIds++; }
@@ -55,6 +58,7 @@ private:
     };
     void addPart(const QString &name, const QString &contentType, const QByteArray &bytes);
     QByteArray mainPart();
+    QByteArray notesPart(richedit::StoryKind kind, const QString &part);
     QByteArray settingsPart() const;
     QByteArray corePart() const;
     QByteArray appPart() const;
@@ -70,6 +74,8 @@ private:
     QHash<QString, QString> m_media;      // image id -> part
     QHash<int, QString> m_headerFooters;  // story -> part
     QHash<QString, QString> m_mediaTypes; // extension -> content type
+    QList<int> m_footnotes; // stories, in the order of their w:id from 1
+    QList<int> m_endnotes;
     int m_headers = 0;
     int m_footers = 0;
     int m_drawingIds = 0;

@@ -13,7 +13,9 @@ enum class StoryKind
     Main,
     Header,
     Footer,
-    TextBox
+    TextBox,
+    Footnote,
+    Endnote
 };
 
 // A position in one of the document's stories.

@@ -30,6 +30,8 @@ enum : int
     FloatingObjectId,                                 // int: anchor character of a floating object
     ImageId,                                          // QString: image in the ImageStore
     Hidden,                                           // bool: hidden text (kept; still shown)
+    NoteStory,      // int: the run is the mark of this footnote or endnote story
+    NoteCustomMark, // bool: the mark is the author's own text, not the note's number
 
     // Table format
     TableStyleName = QTextFormat::UserProperty + 200, // QString
