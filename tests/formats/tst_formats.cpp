@@ -5,6 +5,7 @@
 
 #include "DocxFixtures.h"
 
+#include "richedit/layout/ListNumbering.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
@@ -19,6 +20,7 @@
 using namespace richedit;
 using namespace formats;
 using namespace fixtures;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -48,6 +50,8 @@ private slots:
     void damagedDocx_data();
     void damagedDocx();
     void docxStylesListsAndSections();
+    void docxListLabels_data();
+    void docxListLabels();
     void docxTables();
     void docxFieldsBookmarksLinksAndSettings();
 };
@@ -364,6 +368,107 @@ void TestFormats::docxStylesListsAndSections()
     QCOMPARE(last.headers[int(HeaderFooterType::Even)],
              first.headers[int(HeaderFooterType::First)]);
     QVERIFY(!d.isModified());
+}
+
+void TestFormats::docxListLabels_data()
+{
+    QTest::addColumn<QByteArray>("numbering");
+    QTest::addColumn<QByteArray>("styles");
+    QTest::addColumn<QByteArray>("paragraphs");
+    QTest::addColumn<QStringList>("labels");
+
+    auto level = [](int ilvl, const QByteArray &format, const QByteArray &text,
+                    const QByteArray &extra = QByteArray()) {
+        return "<w:lvl w:ilvl=\"" + QByteArray::number(ilvl) +
+               "\"><w:start w:val=\"1\"/><w:numFmt w:val=\"" + format + "\"/><w:lvlText w:val=\"" +
+               text + "\"/>" + extra + "</w:lvl>";
+    };
+    auto font = [](const char *name) {
+        return QByteArray("<w:rPr><w:rFonts w:ascii=\"") + name + "\"/></w:rPr>";
+    };
+    auto num = [](int id, int abstract) {
+        return "<w:num w:numId=\"" + QByteArray::number(id) + "\"><w:abstractNumId w:val=\"" +
+               QByteArray::number(abstract) + "\"/></w:num>";
+    };
+    auto listed = [](int numId, int ilvl) {
+        return "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"" + QByteArray::number(ilvl) +
+               "\"/><w:numId w:val=\"" + QByteArray::number(numId) +
+               "\"/></w:numPr></w:pPr><w:r><w:t>x</w:t></w:r></w:p>";
+    };
+    auto styled = [](const char *style) {
+        return QByteArray("<w:p><w:pPr><w:pStyle w:val=\"") + style +
+               "\"/></w:pPr><w:r><w:t>x</w:t></w:r></w:p>";
+    };
+
+    // Symbol-font bullets, as private-use codes or as plain bytes, show the
+    // character the font draws; a picture bullet shows a plain bullet.
+    QTest::newRow("symbol fonts")
+        << "<w:abstractNum w:abstractNumId=\"1\">" +
+               level(0, "bullet", "\xEF\x80\xAD", font("Symbol")) +
+               level(1, "bullet", "\xEF\x83\xBC", font("Wingdings")) +
+               level(2, "bullet", "\xC2\xB7", font("Symbol")) +
+               level(3, "bullet", "\xEF\x81\xAC",
+                     "<w:lvlPicBulletId w:val=\"0\"/>" + font("Symbol")) +
+               level(4, "bullet", "\xEF\x80\xB0", font("Unknown Dingbats")) + "</w:abstractNum>" +
+               num(1, 1)
+        << QByteArray() << listed(1, 0) + listed(1, 1) + listed(1, 2) + listed(1, 3) + listed(1, 4)
+        << QStringList{u"\u2212"_s, u"\u2713"_s, u"\u2022"_s, u"\u2022"_s, u"\u2022"_s};
+    // A list that names a list style uses the levels of the list defining it.
+    QTest::newRow("list style link")
+        << "<w:abstractNum w:abstractNumId=\"0\"><w:numStyleLink "
+           "w:val=\"Lettered\"/></w:abstractNum>"
+           "<w:abstractNum w:abstractNumId=\"1\"><w:styleLink w:val=\"Lettered\"/>" +
+               level(0, "upperLetter", "%1.") + "</w:abstractNum>" + num(4, 0)
+        << QByteArray() << listed(4, 0) + listed(4, 0) << QStringList{u"A."_s, u"B."_s};
+    // Style numbering with only a level takes the list from the style it is
+    // based on; one with only a list takes the level that names the style.
+    QTest::newRow("numbering through styles")
+        << "<w:abstractNum w:abstractNumId=\"2\">" +
+               level(0, "decimal", "Section %1.", "<w:pStyle w:val=\"L1\"/>") +
+               level(1, "decimal", "%1.%2", "<w:pStyle w:val=\"L2\"/>") + "</w:abstractNum>" +
+               num(3, 2)
+        << QByteArray("<w:style w:type=\"paragraph\" w:styleId=\"L1\"><w:name "
+                      "w:val=\"L1\"/><w:pPr><w:numPr><w:numId "
+                      "w:val=\"3\"/></w:numPr></w:pPr></w:style><w:style w:type=\"paragraph\" "
+                      "w:styleId=\"L2\"><w:name w:val=\"L2\"/><w:basedOn "
+                      "w:val=\"L1\"/><w:pPr><w:numPr><w:ilvl "
+                      "w:val=\"1\"/></w:numPr></w:pPr></w:style>")
+        << styled("L1") + styled("L2") + styled("L2") + styled("L1")
+        << QStringList{u"Section 1."_s, u"1.1"_s, u"1.2"_s, u"Section 2."_s};
+    // Legal numbering shows the upper levels in Arabic digits but keeps a
+    // level's zero padding.
+    QTest::newRow("legal") << "<w:abstractNum w:abstractNumId=\"5\">" +
+                                  level(0, "upperRoman", "Article %1.") +
+                                  level(1, "decimalZero", "Section %1.%2", "<w:isLgl/>") +
+                                  "</w:abstractNum>" + num(2, 5)
+                           << QByteArray() << listed(2, 0) + listed(2, 1)
+                           << QStringList{u"Article I."_s, u"Section 1.01"_s};
+}
+
+void TestFormats::docxListLabels()
+{
+    QFETCH(QByteArray, numbering);
+    QFETCH(QByteArray, styles);
+    QFETCH(QByteArray, paragraphs);
+    QFETCH(QStringList, labels);
+    QTemporaryDir dir;
+    const QString path =
+        writeFile(dir, QStringLiteral("lists.docx"),
+                  package({{QStringLiteral("word/document.xml"), body(paragraphs)},
+                           {QStringLiteral("word/_rels/document.xml.rels"),
+                            rels({{"numbering", "numbering.xml"}, {"styles", "styles.xml"}})},
+                           {QStringLiteral("word/numbering.xml"),
+                            QByteArray("<w:numbering ") + W + ">" + numbering + "</w:numbering>"},
+                           {QStringLiteral("word/styles.xml"),
+                            QByteArray("<w:styles ") + W + ">" + styles + "</w:styles>"}}));
+    RichEditDocument d;
+    QString error;
+    QVERIFY2(DocumentFile::open(path, &d, &error), qPrintable(error));
+    ListNumbering lists(&d);
+    QStringList shown;
+    for (QTextBlock b = d.mainStory()->begin(); b.isValid(); b = b.next())
+        shown.append(lists.label(b));
+    QCOMPARE(shown, labels);
 }
 
 void TestFormats::docxTables()

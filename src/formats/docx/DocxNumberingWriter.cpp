@@ -2,6 +2,8 @@
 
 #include "DocxPropertiesWriter.h"
 
+#include "formats/SymbolFontText.h"
+
 #include "richedit/model/ListTable.h"
 
 #include <QXmlStreamWriter>
@@ -38,27 +40,6 @@ static QString formatName(NumberFormat f)
     return u"decimal"_s;
 }
 
-// The reader shows symbol-font bullets by their Unicode form; a label in
-// Symbol or Wingdings gets its private-use code back so Word draws it.
-static QString bulletText(const ListLevel &level)
-{
-    const QString font = level.labelFormat.fontFamilies().toStringList().value(0);
-    QString text = level.text;
-    const bool symbol = font.compare(u"Symbol"_s, Qt::CaseInsensitive) == 0;
-    const bool wingdings = font.compare(u"Wingdings"_s, Qt::CaseInsensitive) == 0;
-    for (QChar &c : text) {
-        if (symbol && c == QChar(0x2022))
-            c = QChar(0xF0B7);
-        else if (wingdings && c == QChar(0x2022))
-            c = QChar(0xF0FC);
-        else if (wingdings && c == QChar(0x25AA))
-            c = QChar(0xF0A7);
-        else if (wingdings && c == QChar(0x27A2))
-            c = QChar(0xF0D8);
-    }
-    return text;
-}
-
 static void value(QXmlStreamWriter &w, const QString &name, const QString &v)
 {
     w.writeEmptyElement(name);
@@ -77,7 +58,10 @@ static void writeLevel(QXmlStreamWriter &w, int index, const ListLevel &l)
         w.writeEmptyElement(u"w:isLgl"_s);
     if (l.suffix != QLatin1Char('\t'))
         value(w, u"w:suff"_s, l.suffix == QLatin1Char(' ') ? u"space"_s : u"nothing"_s);
-    value(w, u"w:lvlText"_s, l.format == NumberFormat::Bullet ? bulletText(l) : l.text);
+    value(w, u"w:lvlText"_s,
+          l.format == NumberFormat::Bullet
+              ? SymbolFontText::toFont(l.labelFormat.fontFamilies().toStringList().value(0), l.text)
+              : l.text);
     value(w, u"w:lvlJc"_s,
           l.alignment & Qt::AlignHCenter ? u"center"_s
           : l.alignment & Qt::AlignRight ? u"right"_s

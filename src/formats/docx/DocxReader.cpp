@@ -3,6 +3,8 @@
 #include "DocxStoryReader.h"
 #include "XmlScanner.h"
 
+#include "formats/SymbolFontText.h"
+
 #include "richedit/model/ModelProperty.h"
 
 #include <QCoreApplication>
@@ -140,33 +142,12 @@ static NumberFormat numberFormat(QStringView v)
     return NumberFormat::Decimal;
 }
 
-// Symbol-font bullets live in the private use area; show their Unicode form.
-static QString bulletText(QString text)
-{
-    for (QChar &c : text) {
-        switch (c.unicode()) {
-        case 0xF0B7:
-        case 0xF0FC:
-            c = QChar(0x2022);
-            break;
-        case 0xF0A7:
-            c = QChar(0x25AA);
-            break;
-        case 0xF0D8:
-            c = QChar(0x27A2);
-            break;
-        default:
-            break;
-        }
-    }
-    return text;
-}
-
-ListLevel DocxReader::readListLevel(XmlScanner &x)
+ListLevel DocxReader::readListLevel(XmlScanner &x, QString *paragraphStyle)
 {
     ListLevel level;
     level.indent = 0;
     level.hanging = 0;
+    bool pictureBullet = false;
     const int d = x.depth();
     while (x.nextChild(d)) {
         if (x.is("start")) {
@@ -179,6 +160,10 @@ ListLevel DocxReader::readListLevel(XmlScanner &x)
             level.alignment = DocxProperties::alignment(x.attr("val"));
         } else if (x.is("isLgl")) {
             level.legal = x.onOff();
+        } else if (x.is("lvlPicBulletId")) {
+            pictureBullet = true;
+        } else if (x.is("pStyle") && paragraphStyle) {
+            *paragraphStyle = x.attr("val").toString();
         } else if (x.is("lvlRestart")) {
             const int v = x.intAttr("val", -1);
             if (v > 0)
@@ -204,8 +189,12 @@ ListLevel DocxReader::readListLevel(XmlScanner &x)
             DocxProperties::readRun(x, &level.labelFormat, m_theme);
         }
     }
-    if (level.format == NumberFormat::Bullet)
-        level.text = bulletText(level.text);
+    // A picture bullet shows its text fallback, a plain bullet, as LibreOffice does.
+    if (level.format == NumberFormat::Bullet && pictureBullet)
+        level.text = QString(QChar(0x2022));
+    else if (level.format == NumberFormat::Bullet)
+        level.text = SymbolFontText::toUnicode(
+            level.labelFormat.fontFamilies().toStringList().value(0), level.text);
     return level;
 }
 
@@ -217,27 +206,43 @@ void DocxReader::readNumbering(const QString &part)
     XmlScanner x(bytes);
     ListTable &lists = m_doc->lists();
     QList<ListInstance> instances;
+    struct Abstract
+    {
+        int wordId;
+        AbstractList list;
+        QString numStyleLink; // the list style whose levels this list uses
+    };
+    QList<Abstract> abstracts;
+    QHash<QString, qsizetype> styleOwners; // list style -> the abstract defining it
     if (x.enterRoot()) {
         const int root = x.depth();
         while (x.nextChild(root)) {
             if (x.is("abstractNum")) {
-                AbstractList list;
-                const int wordId = x.intAttr("abstractNumId", -1);
+                Abstract a{x.intAttr("abstractNumId", -1), {}, {}};
+                AbstractList &list = a.list;
                 list.levels = ListTable::defaultLevels(NumberFormat::Decimal);
                 const int d = x.depth();
                 while (x.nextChild(d)) {
                     if (x.is("lvl")) {
                         const int ilvl = x.intAttr("ilvl", -1);
-                        const ListLevel level = readListLevel(x);
-                        if (ilvl >= 0 && ilvl < ListTable::LevelCount)
+                        QString style;
+                        const ListLevel level = readListLevel(x, &style);
+                        if (ilvl >= 0 && ilvl < ListTable::LevelCount) {
                             list.levels[ilvl] = level;
+                            if (!style.isEmpty())
+                                m_styleLevels.insert(style, ilvl);
+                        }
                     } else if (x.is("multiLevelType")) {
                         list.multiLevel = x.attr("val") != u"singleLevel";
                     } else if (x.is("name")) {
                         list.name = x.attr("val").toString();
+                    } else if (x.is("numStyleLink")) {
+                        a.numStyleLink = x.attr("val").toString();
+                    } else if (x.is("styleLink")) {
+                        styleOwners.insert(x.attr("val").toString(), abstracts.size());
                     }
                 }
-                m_abstractIds.insert(wordId, lists.addAbstract(list));
+                abstracts.append(a);
             } else if (x.is("num")) {
                 ListInstance instance;
                 instance.id = x.intAttr("numId", 0);
@@ -268,6 +273,17 @@ void DocxReader::readNumbering(const QString &part)
         fail(part, x.errorString());
         return;
     }
+    // A list that only names a list style takes the levels of the list
+    // that defines that style.
+    for (Abstract &a : abstracts) {
+        const qsizetype owner = styleOwners.value(a.numStyleLink, -1);
+        if (!a.numStyleLink.isEmpty() && owner >= 0 && abstracts[owner].numStyleLink.isEmpty()) {
+            a.list.levels = abstracts[owner].list.levels;
+            a.list.multiLevel = abstracts[owner].list.multiLevel;
+        }
+    }
+    for (const Abstract &a : abstracts)
+        m_abstractIds.insert(a.wordId, lists.addAbstract(a.list));
     // w:num may come before the abstract lists it names.
     for (ListInstance &instance : instances) {
         if (!m_abstractIds.contains(instance.abstractId))
@@ -291,24 +307,6 @@ void DocxReader::applyListLevel(int instanceId, int level, QTextBlockFormat *for
     format->setTextIndent(-l.hanging);
 }
 
-void DocxReader::applyNumbering(XmlScanner &x, QTextBlockFormat *format)
-{
-    int numId = format->intProperty(ModelProperty::ListInstance);
-    int level = format->intProperty(ModelProperty::ListLevel);
-    bool hasId = false;
-    const int d = x.depth();
-    while (x.nextChild(d)) {
-        if (x.is("numId")) {
-            numId = x.intAttr("val", 0);
-            hasId = true;
-        } else if (x.is("ilvl")) {
-            level = x.intAttr("val", 0);
-        }
-    }
-    if (hasId || numId > 0)
-        applyListLevel(numId, level, format);
-}
-
 // Word's built-in style names are lower case ("heading 1"); the model
 // spells its built-in styles in title case.
 static QString modelStyleName(const StyleSheet &styles, const QString &name)
@@ -330,9 +328,10 @@ void DocxReader::readStyles(const QString &part)
     struct Pending
     {
         Style style;
-        QString basedOnId, nextId, linkId;
+        QString id, basedOnId, nextId, linkId;
         DocxTableLook look;
         bool hasLook = false;
+        int numId = -1, level = -1; // the style's own w:numPr
     };
     QList<Pending> pending;
     if (x.enterRoot()) {
@@ -392,9 +391,15 @@ void DocxReader::readStyles(const QString &part)
                     } else if (x.is("pPr")) {
                         const int pp = x.depth();
                         while (x.nextChild(pp)) {
-                            if (x.is("numPr"))
-                                applyNumbering(x, &p.style.blockFormat);
-                            else if (x.is("outlineLvl"))
+                            if (x.is("numPr")) {
+                                const int n = x.depth();
+                                while (x.nextChild(n)) {
+                                    if (x.is("numId"))
+                                        p.numId = qMax(0, x.intAttr("val", 0));
+                                    else if (x.is("ilvl"))
+                                        p.level = x.intAttr("val", 0);
+                                }
+                            } else if (x.is("outlineLvl"))
                                 p.style.outlineLevel =
                                     x.intAttr("val", -1) < 9 ? x.intAttr("val", -1) : -1;
                             else
@@ -404,6 +409,7 @@ void DocxReader::readStyles(const QString &part)
                 }
                 if (id.isEmpty())
                     continue;
+                p.id = id;
                 m_styleNames.insert(id, p.style.name);
                 if (isDefault && p.style.type == StyleType::Paragraph)
                     m_defaultParagraphStyle = p.style.name;
@@ -414,6 +420,37 @@ void DocxReader::readStyles(const QString &part)
     if (x.hasError()) {
         fail(part, x.errorString());
         return;
+    }
+    QHash<QString, qsizetype> byId;
+    for (qsizetype i = 0; i < pending.size(); ++i)
+        byId.insert(pending[i].id, i);
+    // A style's numbering may name only the list or only the level: the
+    // list then comes from the styles it is based on, the level from the
+    // list level that names the style or else from those styles too.
+    for (Pending &p : pending) {
+        if (p.numId < 0 && p.level < 0)
+            continue;
+        int numId = p.numId;
+        int level = p.level >= 0 ? p.level : m_styleLevels.value(p.id, -1);
+        QString base = p.basedOnId;
+        for (int guard = 0; guard < 16 && (numId < 0 || level < 0) && byId.contains(base);
+             ++guard) {
+            const Pending &b = pending[byId.value(base)];
+            numId = numId < 0 ? b.numId : numId;
+            level = level < 0 ? b.level : level;
+            base = b.basedOnId;
+        }
+        if (numId < 0)
+            continue;
+        // The style's own indents win over the list level's.
+        QTextBlockFormat &f = p.style.blockFormat;
+        const QVariant left = f.property(QTextFormat::BlockLeftMargin);
+        const QVariant indent = f.property(QTextFormat::TextIndent);
+        applyListLevel(numId, qMax(0, level), &f);
+        if (left.isValid())
+            f.setProperty(QTextFormat::BlockLeftMargin, left);
+        if (indent.isValid())
+            f.setProperty(QTextFormat::TextIndent, indent);
     }
     for (Pending &p : pending) {
         p.style.basedOn = m_styleNames.value(p.basedOnId);

@@ -39,9 +39,7 @@ public:
     // What a character style chain sets, without the document defaults.
     const QTextCharFormat &characterStyleFormat(const QString &style);
     const DocxTableLook *tableStyleLook(const QString &style) const;
-    // Applies w:numPr (at the scanner) to a block format: list, level and
-    // the level's indents.
-    void applyNumbering(XmlScanner &x, QTextBlockFormat *format);
+    // Sets list, level and the level's indents on a block format.
     void applyListLevel(int instanceId, int level, QTextBlockFormat *format);
     // The story of a header or footer part, read on first use; 0 on failure.
     int headerFooterStory(const QString &part, richedit::StoryKind kind);
@@ -68,7 +66,8 @@ private:
     void readNotes(const QString &part, richedit::StoryKind kind);
     void readMain();
     void numberNoteMarks();
-    richedit::ListLevel readListLevel(XmlScanner &x);
+    // A w:lvl; paragraphStyle gets the style the level belongs to, if any.
+    richedit::ListLevel readListLevel(XmlScanner &x, QString *paragraphStyle = nullptr);
 
     DocxPackage m_package;
     richedit::RichEditDocument *m_doc;
@@ -83,6 +82,7 @@ private:
     QHash<QString, QTextCharFormat> m_characterFormats;
     QHash<QString, DocxTableLook> m_tableLooks; // by style name
     QHash<int, int> m_abstractIds;              // w:abstractNumId -> model id
+    QHash<QString, int> m_styleLevels;          // styleId -> the list level naming it
     QHash<QString, int> m_headerFooterStories;  // part -> story
     QHash<QString, QString> m_images;           // part -> image id
     QSet<QString> m_partsInProgress;            // stops a header that includes itself

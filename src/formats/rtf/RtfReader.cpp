@@ -1,5 +1,7 @@
 #include "RtfReader.h"
 
+#include "formats/SymbolFontText.h"
+
 #include "richedit/model/ModelProperty.h"
 
 #include <QCoreApplication>
@@ -823,8 +825,12 @@ void RtfReader::endGroup(const State &closed)
         finishLevelText();
         break;
     case Destination::ListLevel:
-        if (m_levelIndex < ListTable::LevelCount)
+        if (m_levelIndex < ListTable::LevelCount) {
+            if (m_level.format == NumberFormat::Bullet)
+                m_level.text = SymbolFontText::toUnicode(
+                    m_level.labelFormat.fontFamilies().toStringList().value(0), m_level.text);
             m_list.levels[m_levelIndex++] = m_level;
+        }
         break;
     case Destination::ListEntry:
         m_abstractIds.insert(m_listId, m_doc->lists().addAbstract(m_list));
@@ -1202,10 +1208,6 @@ void RtfReader::finishLevelText()
         const char16_t c = m_levelText.at(i).unicode();
         if (c < 9)
             text += u'%' + QString::number(c + 1);
-        else if (c == 0xF0B7 || c == 0xF0FC)
-            text += QChar(0x2022); // symbol-font bullets, shown as their Unicode form
-        else if (c == 0xF0A7)
-            text += QChar(0x25AA);
         else
             text += QChar(c);
     }

@@ -175,9 +175,11 @@ QString ListTable::labelText(const ListLevel &level, const QList<int> &counters,
             const int index = level.text[i + 1].digitValue() - 1;
             ++i;
             if (index >= 0 && index < counters.size()) {
-                const NumberFormat f =
-                    level.legal ? NumberFormat::Decimal
-                                : (index < formats.size() ? formats[index] : NumberFormat::Decimal);
+                // Legal numbering shows every level in Arabic digits; zero
+                // padding is already Arabic and stays.
+                NumberFormat f = index < formats.size() ? formats[index] : NumberFormat::Decimal;
+                if (level.legal && f != NumberFormat::DecimalZero)
+                    f = NumberFormat::Decimal;
                 out += formatNumber(counters[index], f);
             }
             continue;
