@@ -97,6 +97,7 @@ private slots:
     void squareWrapPushesLinesAside_data();
     void squareWrapPushesLinesAside();
     void oversizedContentStillLaysOut();
+    void footnotesSitAtTheFootOfTheirPage();
     void incrementalLayoutMatchesFullLayout();
     void rendersAPage();
 };
@@ -363,6 +364,48 @@ void LayoutTest::squareWrapPushesLinesAside()
         }
     }
     QVERIFY(beside >= 5);
+}
+
+void LayoutTest::footnotesSitAtTheFootOfTheirPage()
+{
+    // The reference moves through the text, so that some time it falls on
+    // the last lines of a page, where its note no longer fits below it.
+    for (int at = 0; at < 14; ++at) {
+        Fixture f;
+        paragraphs(f.main(), 14, 70);
+        const int note = f.doc.createStory(StoryKind::Footnote);
+        QTextCursor n(f.doc.story(note));
+        n.insertText(words(300));
+        QTextCharFormat mark;
+        mark.setProperty(ModelProperty::NoteStory, note);
+        QTextCursor c(f.main()->findBlockByNumber(at));
+        c.movePosition(QTextCursor::EndOfBlock);
+        c.insertText(QStringLiteral("1"), mark);
+        f.layout->layoutAll();
+
+        int pages = 0;
+        for (int i = 0; i < f.layout->laidOutPageCount(); ++i) {
+            const LayoutPage &page = f.layout->page(i);
+            qreal textBottom = 0;
+            bool hasReference = false;
+            for (const PlacedLines &l : page.lines) {
+                textBottom = std::max(textBottom, l.bottom);
+                const QTextLayout *layout = l.block.layout();
+                const int last = layout->lineAt(l.firstLine + l.lineCount - 1).textStart() +
+                                 layout->lineAt(l.firstLine + l.lineCount - 1).textLength();
+                hasReference |= l.block.blockNumber() == at && last >= l.block.length() - 2;
+            }
+            QCOMPARE(page.footnotes.size(), std::size_t(hasReference));
+            if (!hasReference)
+                continue;
+            ++pages;
+            QCOMPARE(page.footnotes.front(), note);
+            QVERIFY(page.footnoteHeight > 2000);
+            QVERIFY2(textBottom <= page.bodyRect.bottom() - page.footnoteHeight + 1,
+                     qPrintable(QStringLiteral("reference in paragraph %1").arg(at)));
+        }
+        QCOMPARE(pages, 1);
+    }
 }
 
 void LayoutTest::oversizedContentStillLaysOut()

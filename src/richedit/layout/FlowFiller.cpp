@@ -154,8 +154,8 @@ FillResult FlowFiller::placeBlock(const QTextBlock &block, int startLine, qreal 
     }
 
     const qreal width = area.width;
-    const bool aroundObjects =
-        startLine == 0 && root && m_objects->affects(area.left, area.left + width, y, area.bottom);
+    const bool aroundObjects = startLine == 0 && root &&
+                               m_objects->affects(area.left, area.left + width, y, bottomOf(area));
     BlockShaper::SpanFunction spanAt;
     if (aroundObjects) {
         const qreal top = y;
@@ -172,10 +172,37 @@ FillResult FlowFiller::placeBlock(const QTextBlock &block, int startLine, qreal 
                           FillStop::FlowEnd};
     startLine = std::min(startLine, n - 1);
     const qreal base = s.lineTop[startLine];
+    // A line whose footnotes do not fit on the page with it goes over with
+    // them.
+    const std::vector<std::pair<int, int>> notes =
+        m_noteHeight ? footnotesIn(block) : std::vector<std::pair<int, int>>();
+    const QTextLayout *shaped = block.layout();
+    std::size_t note = 0;
+    while (note < notes.size() &&
+           shaped->lineForTextPosition(notes[note].second).lineNumber() < startLine)
+        ++note;
+    qreal noteRoom = 0;
+    bool firstNote = m_page->footnotes.empty();
     int k = 0;
-    while (startLine + k < n && y + s.lineTop[startLine + k] + s.lineHeight[startLine + k] - base <=
-                                    area.bottom + Epsilon)
+    while (startLine + k < n) {
+        qreal lineNotes = 0;
+        std::size_t next = note;
+        for (; next < notes.size() &&
+               shaped->lineForTextPosition(notes[next].second).lineNumber() <= startLine + k;
+             ++next) {
+            lineNotes += m_noteHeight(notes[next].first);
+            if (firstNote && next == note)
+                lineNotes += FootnoteSeparatorHeight;
+        }
+        if (y + s.lineTop[startLine + k] + s.lineHeight[startLine + k] - base >
+            bottomOf(area) - noteRoom - lineNotes + Epsilon)
+            break;
+        if (next > note)
+            firstNote = false;
+        noteRoom += lineNotes;
+        note = next;
         ++k;
+    }
     const int remaining = n - startLine;
     if (k < remaining) {
         if (startLine == 0 && fmt.boolProperty(ModelProperty::KeepLinesTogether))
@@ -190,6 +217,17 @@ FillResult FlowFiller::placeBlock(const QTextBlock &block, int startLine, qreal 
             k = 1;
         if (k == 0)
             return FillResult{at(block.position(), startLine), y, FillStop::AreaFull};
+    }
+
+    // The notes of the lines placed reserve their room.
+    for (const auto &[story, offset] : notes) {
+        const int line = shaped->lineForTextPosition(offset).lineNumber();
+        if (line < startLine || line >= startLine + k)
+            continue;
+        if (m_page->footnotes.empty())
+            m_page->footnoteHeight += FootnoteSeparatorHeight;
+        m_page->footnotes.push_back(story);
+        m_page->footnoteHeight += m_noteHeight(story);
     }
 
     PlacedLines placed;
@@ -229,6 +267,21 @@ FillResult FlowFiller::placeBlock(const QTextBlock &block, int startLine, qreal 
     if (root && m_pageBreaks && (fmt.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter))
         done.next.row = -2;
     return done;
+}
+
+std::vector<std::pair<int, int>> FlowFiller::footnotesIn(const QTextBlock &block) const
+{
+    std::vector<std::pair<int, int>> notes;
+    int last = 0;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int story = fragment.charFormat().intProperty(ModelProperty::NoteStory);
+        // A mark split over several fragments is one reference.
+        if (story && story != last && m_model->storyKind(story) == StoryKind::Footnote)
+            notes.emplace_back(story, fragment.position() - block.position());
+        last = story;
+    }
+    return notes;
 }
 
 void FlowFiller::registerObjects(const QTextBlock &block, qreal paragraphTop, const FillArea &area)
@@ -414,7 +467,7 @@ FillResult FlowFiller::placeTable(QTextTable *table, const FlowPosition &from, q
         FlowPosition head = at(tablePos);
         head.row = 0;
         const FillResult repeated = placeTable(table, head, y, area, false, headerRows);
-        if (repeated.stop == FillStop::FlowEnd && repeated.y < area.bottom - 720) {
+        if (repeated.stop == FillStop::FlowEnd && repeated.y < bottomOf(area) - 720) {
             rowTop = repeated.y;
             forceProgress = true; // the rows below must still make progress
         } else {
@@ -448,6 +501,7 @@ FillResult FlowFiller::placeTable(QTextTable *table, const FlowPosition &from, q
             const qreal padR = padding(cf, QTextFormat::TableCellRightPadding, DefaultCellPadding);
             const qreal padT = padding(cf, QTextFormat::TableCellTopPadding, 0);
             const qreal padB = padding(cf, QTextFormat::TableCellBottomPadding, 0);
+            // The cell's own fill takes the footnotes' room off again.
             const FillArea ca{x + padL, std::max<qreal>(1, w - padL - padR), rowTop + padT,
                               area.bottom - padB};
             FlowPosition cp =
@@ -490,7 +544,7 @@ FillResult FlowFiller::placeTable(QTextTable *table, const FlowPosition &from, q
         const bool mustMove =
             !rowAtTop &&
             (!anyPlaced || (overflow && r < cantSplit.size() && cantSplit[r].toBool()));
-        if (mustMove || (!overflow && rowBottom > area.bottom + Epsilon && !rowAtTop)) {
+        if (mustMove || (!overflow && rowBottom > bottomOf(area) + Epsilon && !rowAtTop)) {
             m_page->lines.resize(linesMark);
             m_page->cells.resize(cellsMark);
             spans.resize(spansMark);
@@ -504,7 +558,7 @@ FillResult FlowFiller::placeTable(QTextTable *table, const FlowPosition &from, q
         }
         if (overflow) {
             // The row continues on the next page, each cell where it stopped.
-            rowBottom = std::max(rowTop, area.bottom);
+            rowBottom = std::max(rowTop, bottomOf(area));
             FlowPosition next = at(tablePos);
             next.row = r;
             for (const Run &run : runs) {

@@ -4,6 +4,8 @@
 #include "LayoutPage.h"
 #include "PageObjects.h"
 
+#include <functional>
+
 class QTextDocument;
 class QTextFrame;
 class QTextTable;
@@ -62,6 +64,10 @@ public:
     // An object anchored on the page covers text already placed above its
     // anchor: the page must be filled again with the object known.
     bool needsRefill() const { return m_needsRefill; }
+    // The height a footnote story takes at the bottom of the page; without
+    // it footnotes take no room.
+    using NoteHeight = std::function<qreal(int storyId)>;
+    void setNoteHeight(NoteHeight height) { m_noteHeight = std::move(height); }
 
 private:
     FillResult fillFlow(QTextFrame *container, int end, FlowPosition from, const FillArea &area,
@@ -73,6 +79,11 @@ private:
                           const FillArea &area, bool forceProgress, int endRow = -1);
     void registerObjects(const QTextBlock &block, qreal paragraphTop, const FillArea &area);
     QTextFrame *tableAt(QTextFrame *container, int position) const;
+    // The bottom of the area less the room the page's footnotes take.
+    qreal bottomOf(const FillArea &area) const { return area.bottom - m_page->footnoteHeight; }
+    // The footnotes referred to in the block, with the block offset of each
+    // reference.
+    std::vector<std::pair<int, int>> footnotesIn(const QTextBlock &block) const;
 
     const RichEditDocument *m_model;
     QTextDocument *m_story;
@@ -83,6 +94,7 @@ private:
     bool m_needsRefill = false;
     bool m_pageBreaks = true;
     qreal m_lastPlacedBottom = 0;
+    NoteHeight m_noteHeight;
 };
 
 } // namespace richedit

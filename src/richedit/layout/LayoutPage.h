@@ -51,6 +51,10 @@ struct LineNumberMark
     int number = 0;
 };
 
+// The room between the text and a page's first footnote, where the
+// separator rule is drawn.
+constexpr qreal FootnoteSeparatorHeight = 240;
+
 // One laid-out page: its setup, where its text starts, and what is on it.
 struct LayoutPage
 {
@@ -71,6 +75,10 @@ struct LayoutPage
     std::vector<PlacedCell> cells;
     std::vector<PlacedObject> objects;
     std::vector<LineNumberMark> lineNumbers;
+    // Footnotes whose references are on the page, in order, and the height
+    // they take at the bottom of the body, separator included.
+    std::vector<int> footnotes;
+    qreal footnoteHeight = 0;
 
     QSizeF size() const { return QSizeF(setup.pageWidth, setup.pageHeight); }
 };

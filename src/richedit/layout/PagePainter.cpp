@@ -70,6 +70,7 @@ void PagePainter::paint(QPainter *painter, const LayoutPage &page, const Options
     paintCells(painter, page);
     paintLines(painter, page, options);
     paintLineNumbers(painter, page);
+    paintFootnotes(painter, page, options);
     paintObjects(painter, page, false);
     painter->restore();
 }
@@ -93,6 +94,33 @@ void PagePainter::paintHeaderFooter(QPainter *painter, const LayoutPage &page,
         box->draw(painter, QPointF(s.margins.left, y));
         painter->restore();
     }
+}
+
+void PagePainter::paintFootnotes(QPainter *painter, const LayoutPage &page,
+                                 const Options &options) const
+{
+    if (page.footnotes.empty())
+        return;
+    const qreal left = page.setup.margins.left;
+    const qreal width = page.setup.textWidth();
+    qreal y = page.bodyRect.bottom() - page.footnoteHeight;
+    painter->save();
+    if (options.activeStory != MainStoryId)
+        painter->setOpacity(0.45);
+    // The separator: a short rule, as Word draws it, two inches or a third
+    // of a narrow column.
+    const qreal rule = y + FootnoteSeparatorHeight / 2;
+    painter->setPen(QPen(Qt::black, 10));
+    painter->drawLine(QPointF(left, rule), QPointF(left + std::min<qreal>(2880, width / 3), rule));
+    y += FootnoteSeparatorHeight;
+    for (int story : page.footnotes) {
+        auto box = m_layout->storyBox(story, width, page.pageNumber);
+        if (!box)
+            continue;
+        box->draw(painter, QPointF(left, y));
+        y += box->height();
+    }
+    painter->restore();
 }
 
 void PagePainter::paintCells(QPainter *painter, const LayoutPage &page) const

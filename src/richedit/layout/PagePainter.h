@@ -39,6 +39,7 @@ private:
     void paintLines(QPainter *painter, const LayoutPage &page, const Options &options) const;
     void paintHeaderFooter(QPainter *painter, const LayoutPage &page, const Options &options) const;
     void paintLineNumbers(QPainter *painter, const LayoutPage &page) const;
+    void paintFootnotes(QPainter *painter, const LayoutPage &page, const Options &options) const;
 
     const PaginatedLayout *m_layout;
 };

@@ -227,11 +227,24 @@ LayoutPage PaginatedLayout::buildPage(const PageState &in, PageState *out)
         page.cells.clear();
         page.objects.clear();
         page.lineNumbers.clear();
+        page.footnotes.clear();
+        page.footnoteHeight = 0;
         PageObjects objects = known;
         for (const PageObjects::Entry &e : known.entries())
             page.objects.push_back(PlacedObject{e.id, e.rect});
         LineCounter passCounter = counter;
         FlowFiller filler(m_model, &m_lists, &page, &objects, paged);
+        // Footnotes sit at the foot of the page's text area, as wide as it.
+        // Without footnote stories no paragraph needs looking through.
+        const QList<int> stories = m_model->storyIds();
+        const bool footnotes = std::any_of(stories.cbegin(), stories.cend(), [this](int id) {
+            return m_model->storyKind(id) == StoryKind::Footnote;
+        });
+        if (paged && footnotes)
+            filler.setNoteHeight([this, &page](int story) {
+                auto box = storyBox(story, page.setup.textWidth(), page.pageNumber);
+                return box ? box->height() : 0.0;
+            });
 
         result = *out;
         result.sectionStart = false;

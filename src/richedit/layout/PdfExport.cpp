@@ -1,7 +1,7 @@
 #include "PdfExport.h"
 
-#include "PagePainter.h"
 #include "LayoutDevice.h"
+#include "PagePainter.h"
 #include "PaginatedLayout.h"
 
 #include <QPageSize>
