@@ -98,6 +98,7 @@ private slots:
     void squareWrapPushesLinesAside();
     void oversizedContentStillLaysOut();
     void footnotesSitAtTheFootOfTheirPage();
+    void endnotesFollowTheText();
     void incrementalLayoutMatchesFullLayout();
     void rendersAPage();
 };
@@ -406,6 +407,53 @@ void LayoutTest::footnotesSitAtTheFootOfTheirPage()
         }
         QCOMPARE(pages, 1);
     }
+}
+
+void LayoutTest::endnotesFollowTheText()
+{
+    Fixture f;
+    paragraphs(f.main(), 12, 70);
+    // Referred to in another order than they were made.
+    std::vector<int> notes;
+    for (int i = 0; i < 6; ++i) {
+        notes.push_back(f.doc.createStory(StoryKind::Endnote));
+        QTextCursor(f.doc.story(notes.back())).insertText(words(250, i));
+    }
+    const std::vector<int> order{notes[3], notes[0], notes[5], notes[1], notes[4], notes[2]};
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        QTextCharFormat mark;
+        mark.setProperty(ModelProperty::NoteStory, order[i]);
+        QTextCursor c(f.main()->findBlockByNumber(int(i)));
+        c.movePosition(QTextCursor::EndOfBlock);
+        c.insertText(QStringLiteral("i"), mark);
+    }
+
+    auto check = [&] {
+        f.layout->layoutAll();
+        QVERIFY(f.layout->isComplete());
+        std::vector<int> placed;
+        int lastTextPage = -1;
+        for (int i = 0; i < f.layout->laidOutPageCount(); ++i) {
+            const LayoutPage &page = f.layout->page(i);
+            if (!page.lines.empty())
+                lastTextPage = i;
+            qreal textBottom = page.bodyRect.top();
+            for (const PlacedLines &l : page.lines)
+                textBottom = std::max(textBottom, l.bottom);
+            for (const auto &[story, y] : page.endnotes) {
+                placed.push_back(story);
+                QVERIFY(y >= textBottom);
+                const auto box = f.layout->storyBox(story, page.setup.textWidth(), 1);
+                QVERIFY(y + box->height() <= page.bodyRect.bottom() + 1);
+            }
+        }
+        QCOMPARE(placed, order);
+        QVERIFY(f.layout->laidOutPageCount() > lastTextPage + 1);
+    };
+    check();
+    // After an edit at the start the notes still come once each, in order.
+    QTextCursor(f.main()).insertText(words(40));
+    check();
 }
 
 void LayoutTest::oversizedContentStillLaysOut()

@@ -79,6 +79,10 @@ struct LayoutPage
     // they take at the bottom of the body, separator included.
     std::vector<int> footnotes;
     qreal footnoteHeight = 0;
+    // Endnotes follow the end of the text: how many came on earlier pages,
+    // and those on this one with the page y of each.
+    int endnoteStart = 0;
+    std::vector<std::pair<int, qreal>> endnotes;
 
     QSizeF size() const { return QSizeF(setup.pageWidth, setup.pageHeight); }
 };

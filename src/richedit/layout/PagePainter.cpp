@@ -70,7 +70,7 @@ void PagePainter::paint(QPainter *painter, const LayoutPage &page, const Options
     paintCells(painter, page);
     paintLines(painter, page, options);
     paintLineNumbers(painter, page);
-    paintFootnotes(painter, page, options);
+    paintNotes(painter, page, options);
     paintObjects(painter, page, false);
     painter->restore();
 }
@@ -96,29 +96,39 @@ void PagePainter::paintHeaderFooter(QPainter *painter, const LayoutPage &page,
     }
 }
 
-void PagePainter::paintFootnotes(QPainter *painter, const LayoutPage &page,
-                                 const Options &options) const
+void PagePainter::paintNotes(QPainter *painter, const LayoutPage &page,
+                             const Options &options) const
 {
-    if (page.footnotes.empty())
+    if (page.footnotes.empty() && page.endnotes.empty())
         return;
     const qreal left = page.setup.margins.left;
     const qreal width = page.setup.textWidth();
-    qreal y = page.bodyRect.bottom() - page.footnoteHeight;
     painter->save();
     if (options.activeStory != MainStoryId)
         painter->setOpacity(0.45);
     // The separator: a short rule, as Word draws it, two inches or a third
     // of a narrow column.
-    const qreal rule = y + FootnoteSeparatorHeight / 2;
-    painter->setPen(QPen(Qt::black, 10));
-    painter->drawLine(QPointF(left, rule), QPointF(left + std::min<qreal>(2880, width / 3), rule));
-    y += FootnoteSeparatorHeight;
-    for (int story : page.footnotes) {
+    auto separator = [&](qreal top) {
+        const qreal y = top + FootnoteSeparatorHeight / 2;
+        painter->setPen(QPen(Qt::black, 10));
+        painter->drawLine(QPointF(left, y), QPointF(left + std::min<qreal>(2880, width / 3), y));
+    };
+    auto draw = [&](int story, qreal y) {
         auto box = m_layout->storyBox(story, width, page.pageNumber);
-        if (!box)
-            continue;
-        box->draw(painter, QPointF(left, y));
-        y += box->height();
+        if (box)
+            box->draw(painter, QPointF(left, y));
+        return box ? box->height() : 0.0;
+    };
+    if (!page.endnotes.empty() && page.endnoteStart == 0)
+        separator(page.endnotes.front().second - FootnoteSeparatorHeight);
+    for (const auto &[story, y] : page.endnotes)
+        draw(story, y);
+    if (!page.footnotes.empty()) {
+        qreal y = page.bodyRect.bottom() - page.footnoteHeight;
+        separator(y);
+        y += FootnoteSeparatorHeight;
+        for (int story : page.footnotes)
+            y += draw(story, y);
     }
     painter->restore();
 }

@@ -39,7 +39,8 @@ private:
     void paintLines(QPainter *painter, const LayoutPage &page, const Options &options) const;
     void paintHeaderFooter(QPainter *painter, const LayoutPage &page, const Options &options) const;
     void paintLineNumbers(QPainter *painter, const LayoutPage &page) const;
-    void paintFootnotes(QPainter *painter, const LayoutPage &page, const Options &options) const;
+    // Footnotes at the foot of the page, endnotes below the end of the text.
+    void paintNotes(QPainter *painter, const LayoutPage &page, const Options &options) const;
 
     const PaginatedLayout *m_layout;
 };

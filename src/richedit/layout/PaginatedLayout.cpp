@@ -80,9 +80,61 @@ PaginatedLayout::PageState PaginatedLayout::initialState() const
     return s;
 }
 
+bool PaginatedLayout::isEnd(const PageState &state)
+{
+    return state.position.finished && !state.parityCheck && state.endnote >= int(endnotes().size());
+}
+
+const std::vector<int> &PaginatedLayout::endnotes()
+{
+    if (m_endnotesKnown)
+        return m_endnotes;
+    m_endnotesKnown = true;
+    m_endnotes.clear();
+    const QList<int> stories = m_model->storyIds();
+    if (std::none_of(stories.cbegin(), stories.cend(),
+                     [this](int id) { return m_model->storyKind(id) == StoryKind::Endnote; }))
+        return m_endnotes;
+    const QTextDocument *main = m_model->mainStory();
+    for (QTextBlock b = main->begin(); b.isValid(); b = b.next()) {
+        int last = 0;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const int story = it.fragment().charFormat().intProperty(ModelProperty::NoteStory);
+            if (story && story != last && m_model->storyKind(story) == StoryKind::Endnote &&
+                std::find(m_endnotes.cbegin(), m_endnotes.cend(), story) == m_endnotes.cend())
+                m_endnotes.push_back(story);
+            last = story;
+        }
+    }
+    return m_endnotes;
+}
+
+void PaginatedLayout::placeEndnotes(LayoutPage *page, qreal top, qreal bottom, PageState *state)
+{
+    const std::vector<int> &notes = endnotes();
+    qreal y = top;
+    if (state->endnote == 0 && !notes.empty())
+        y += FootnoteSeparatorHeight;
+    while (state->endnote < int(notes.size())) {
+        const int story = notes[size_t(state->endnote)];
+        auto box = storyBox(story, page->setup.textWidth(), page->pageNumber);
+        const qreal h = box ? box->height() : 0;
+        // A note goes whole onto the next page unless the page holds no
+        // other, where it takes what room there is.
+        if (y + h > bottom && !page->endnotes.empty())
+            break;
+        if (y + h > bottom && top > page->bodyRect.top())
+            break;
+        page->endnotes.emplace_back(story, y);
+        y += h;
+        ++state->endnote;
+    }
+}
+
 PaginatedLayout::PageState PaginatedLayout::stateOf(const LayoutPage &page)
 {
     PageState s;
+    s.endnote = page.endnoteStart;
     s.position = page.start;
     s.section = page.section;
     s.pageNumber = page.pageNumber;
@@ -94,8 +146,9 @@ PaginatedLayout::PageState PaginatedLayout::stateOf(const LayoutPage &page)
 
 bool PaginatedLayout::sameStart(const LayoutPage &page, const PageState &s) const
 {
-    if (!(page.start == s.position) || page.section != s.section ||
-        page.firstOfSection != s.sectionStart || page.parityCheck != s.parityCheck)
+    if (!(page.start == s.position) || page.endnoteStart != s.endnote ||
+        page.section != s.section || page.firstOfSection != s.sectionStart ||
+        page.parityCheck != s.parityCheck)
         return false;
     if (page.setup.lineNumbering.restart != LineNumberRestart::None &&
         page.lineNumberStart != s.lineNumber)
@@ -222,6 +275,7 @@ LayoutPage PaginatedLayout::buildPage(const PageState &in, PageState *out)
 
     PageObjects known;
     PageState result;
+    qreal textEnd = bodyTop;
     for (int pass = 0; pass < 3; ++pass) {
         page.lines.clear();
         page.cells.clear();
@@ -266,6 +320,7 @@ LayoutPage PaginatedLayout::buildPage(const PageState &in, PageState *out)
                 if (r.stop != FillStop::AreaFull && r.stop != FillStop::ColumnBreak)
                     break;
             }
+            textEnd = regionBottom;
             if (r.stop == FillStop::SectionEnd) {
                 const int next = section + 1;
                 const SectionProperties ns = setupOf(next);
@@ -300,6 +355,9 @@ LayoutPage PaginatedLayout::buildPage(const PageState &in, PageState *out)
             break;
         known = objects;
     }
+    page.endnoteStart = in.endnote;
+    if (paged && result.position.finished)
+        placeEndnotes(&page, textEnd, bodyBottom - page.footnoteHeight, &result);
     page.end = result.position;
     page.lineNumberEnd = result.lineNumber;
     *out = result;
@@ -316,6 +374,7 @@ void PaginatedLayout::invalidateAll()
         m_model->mainStory()->setDefaultTextOption(option);
     }
     m_pages.clear();
+    m_endnotesKnown = false;
     m_next = initialState();
     m_complete = false;
     m_dirtyFrom = m_dirtyTo = -1;
@@ -331,7 +390,7 @@ void PaginatedLayout::appendPage()
 {
     if (m_complete)
         return;
-    if (m_next.position.finished && !m_pages.empty()) {
+    if (isEnd(m_next) && !m_pages.empty()) {
         m_complete = true;
         emit layoutCompleted();
         return;
@@ -339,7 +398,7 @@ void PaginatedLayout::appendPage()
     PageState next;
     m_pages.push_back(buildPage(m_next, &next));
     m_next = next;
-    if (m_next.position.finished && !m_next.parityCheck) {
+    if (isEnd(m_next)) {
         m_complete = true;
         emit layoutCompleted();
     }
@@ -380,7 +439,12 @@ int PaginatedLayout::pageOf(int position) const
     auto it =
         std::upper_bound(m_pages.cbegin(), m_pages.cend(), position,
                          [](int p, const LayoutPage &page) { return p < page.start.position; });
-    return std::max(0, int(it - m_pages.cbegin()) - 1);
+    int index = std::max(0, int(it - m_pages.cbegin()) - 1);
+    // Pages of endnotes alone start past the text's end; the end of the
+    // text is on the page before them.
+    while (index > 0 && m_pages[size_t(index)].start.finished)
+        --index;
+    return index;
 }
 
 void PaginatedLayout::documentChanged(int from, int charsRemoved, int charsAdded)
@@ -390,6 +454,7 @@ void PaginatedLayout::documentChanged(int from, int charsRemoved, int charsAdded
         p.end.shift(from, charsRemoved, charsAdded);
     }
     m_next.position.shift(from, charsRemoved, charsAdded);
+    m_endnotesKnown = false;
     if (m_dirtyFrom >= 0) {
         FlowPosition a;
         a.position = m_dirtyFrom;
@@ -432,7 +497,7 @@ void PaginatedLayout::relayoutDirty()
     size_t j = size_t(k);
     int built = 0;
     while (true) {
-        if (state.position.finished && !state.parityCheck && !m_pages.empty()) {
+        if (isEnd(state) && !m_pages.empty()) {
             m_complete = true;
             m_next = state;
             break;

@@ -86,8 +86,15 @@ private:
         bool sectionStart = true;
         bool parityCheck = false;
         int lineNumber = 1;
+        int endnote = 0; // endnotes placed on earlier pages
     };
     PageState initialState() const;
+    // Whether nothing is left to lay out after a page ending in that state.
+    bool isEnd(const PageState &state);
+    // The endnote stories in the order the main text refers to them.
+    const std::vector<int> &endnotes();
+    // Places endnotes from `state->endnote` on the page from `top` down.
+    void placeEndnotes(LayoutPage *page, qreal top, qreal bottom, PageState *state);
     static PageState stateOf(const LayoutPage &page);
     bool sameStart(const LayoutPage &page, const PageState &state) const;
     LayoutPage buildPage(const PageState &in, PageState *out);
@@ -124,6 +131,8 @@ private:
     mutable QHash<BoxKey, std::shared_ptr<StoryBox>> m_boxes;
     mutable QHash<int, bool> m_pageDependent; // by story
     QSet<const QTextDocument *> m_watched;
+    std::vector<int> m_endnotes;
+    bool m_endnotesKnown = false;
 };
 
 } // namespace richedit
