@@ -454,7 +454,10 @@ void PaginatedLayout::documentChanged(int from, int charsRemoved, int charsAdded
         p.end.shift(from, charsRemoved, charsAdded);
     }
     m_next.position.shift(from, charsRemoved, charsAdded);
-    m_endnotesKnown = false;
+    // Typing adds no note references; only removals and inserted marks
+    // change the endnotes' order.
+    if (m_endnotesKnown && (charsRemoved > 0 || addsNoteMark(from, charsAdded)))
+        m_endnotesKnown = false;
     if (m_dirtyFrom >= 0) {
         FlowPosition a;
         a.position = m_dirtyFrom;
@@ -473,6 +476,21 @@ void PaginatedLayout::documentChanged(int from, int charsRemoved, int charsAdded
         m_lists.invalidate();
     m_blockCount = blocks;
     m_idle.start();
+}
+
+bool PaginatedLayout::addsNoteMark(int from, int length) const
+{
+    const QTextDocument *main = m_model->mainStory();
+    for (QTextBlock b = main->findBlock(from); b.isValid() && b.position() < from + length;
+         b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.position() + f.length() > from && f.position() < from + length &&
+                f.charFormat().hasProperty(ModelProperty::NoteStory))
+                return true;
+        }
+    }
+    return false;
 }
 
 void PaginatedLayout::relayoutDirty()

@@ -93,6 +93,8 @@ private:
     bool isEnd(const PageState &state);
     // The endnote stories in the order the main text refers to them.
     const std::vector<int> &endnotes();
+    // Whether text inserted at [from, from + length) holds a note mark.
+    bool addsNoteMark(int from, int length) const;
     // Places endnotes from `state->endnote` on the page from `top` down.
     void placeEndnotes(LayoutPage *page, qreal top, qreal bottom, PageState *state);
     static PageState stateOf(const LayoutPage &page);
