@@ -1,5 +1,6 @@
 #include "richedit/layout/PagePainter.h"
 #include "richedit/layout/PaginatedLayout.h"
+#include "richedit/layout/PdfExport.h"
 #include "richedit/layout/StoryBox.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
@@ -8,6 +9,8 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -101,6 +104,7 @@ private slots:
     void endnotesFollowTheText();
     void incrementalLayoutMatchesFullLayout();
     void rendersAPage();
+    void pdfHasEveryPage();
 };
 
 void LayoutTest::portraitAndLandscapeSections()
@@ -634,6 +638,34 @@ void LayoutTest::rendersAPage()
             dark += qGray(image.pixel(x, y)) < 96;
     }
     QVERIFY(dark > 2000);
+}
+
+void LayoutTest::pdfHasEveryPage()
+{
+    QTemporaryDir dir;
+    // A conversion lays the document out while writing; an open document
+    // is laid out already.
+    for (bool laidOut : {false, true}) {
+        Fixture f;
+        paragraphs(f.main(), 30);
+        if (laidOut)
+            f.layout->layoutAll();
+        const QString file = dir.filePath(QStringLiteral("out%1.pdf").arg(laidOut));
+        QString error;
+        QVERIFY2(PdfExport::write(f.layout, file, &error), qPrintable(error));
+        QFile pdf(file);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QVERIFY(f.layout->laidOutPageCount() >= 3);
+        QCOMPARE(
+            QString::fromLatin1(bytes).count(QRegularExpression(QStringLiteral("/Type /Page\\b"))),
+            f.layout->laidOutPageCount());
+    }
+    Fixture f;
+    QString error;
+    QVERIFY(!PdfExport::write(f.layout, dir.filePath(QStringLiteral("missing/out.pdf")), &error));
+    QVERIFY(!error.isEmpty());
 }
 
 QTEST_MAIN(LayoutTest)

@@ -3,16 +3,28 @@
 #include "LayoutDevice.h"
 #include "PagePainter.h"
 #include "PaginatedLayout.h"
+#include "richedit/model/RichEditDocument.h"
 
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 namespace richedit {
 
 bool PdfExport::write(PaginatedLayout *layout, const QString &fileName, QString *error)
 {
+    // A document not laid out yet is being converted: its lines keep their
+    // shaped glyphs, so that painting them does not shape every line again.
+    // An open document's layout frees them to stay small.
+    if (layout->laidOutPageCount() == 0) {
+        const QTextDocument *main = layout->model()->mainStory();
+        for (QTextBlock b = main->begin(); b.isValid(); b = b.next())
+            b.layout()->setCacheEnabled(true);
+    }
     layout->layoutAll();
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
