@@ -244,7 +244,8 @@ QByteArray richPackage(const QByteArray &png)
         "><w:displayBackgroundShape/><w:documentProtection w:edit=\"readOnly\" "
         "w:enforcement=\"1\" w:algorithmName=\"SHA-512\" w:hashValue=\"AAEC\" "
         "w:saltValue=\"AwQF\" w:spinCount=\"100000\"/><w:defaultTabStop w:val=\"708\"/>"
-        "<w:evenAndOddHeaders/></w:settings>";
+        "<w:evenAndOddHeaders/><w:footnotePr><w:numFmt w:val=\"upperLetter\"/></w:footnotePr>"
+        "</w:settings>";
     const QByteArray core =
         "<cp:coreProperties "
         "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
@@ -512,13 +513,13 @@ void TestDocxWriter::roundTripKeepsTheModel()
     QVERIFY(!first.sectionProperties(0).columns.equalWidth);
     // Notes are numbered in the order the body refers to them, each kind
     // on its own; a custom mark shows its own text.
-    QVERIFY(first.mainStory()->toPlainText().contains(u"noted1 and i*"_s));
+    QVERIFY(first.mainStory()->toPlainText().contains(u"notedA and i*"_s));
     QStringList notes;
     for (int id : first.storyIds()) {
         if (first.storyKind(id) == StoryKind::Footnote || first.storyKind(id) == StoryKind::Endnote)
             notes.append(first.story(id)->toPlainText());
     }
-    QCOMPARE(notes, QStringList({u"1 A footnote."_s, u"Starred."_s, u"i An endnote."_s}));
+    QCOMPARE(notes, QStringList({u"A A footnote."_s, u"Starred."_s, u"i An endnote."_s}));
     const QTextCursor inRow =
         first.mainStory()->find(u"A3"_s, 0, QTextDocument::FindCaseSensitively);
     QVERIFY(inRow.currentTable());
@@ -610,7 +611,8 @@ void TestDocxWriter::writtenParts()
     const QByteArray settings = part(saved, QStringLiteral("word/settings.xml"));
     QVERIFY(settings.contains("<w:displayBackgroundShape/><w:documentProtection "
                               "w:edit=\"readOnly\" w:enforcement=\"1\""));
-    QVERIFY(settings.contains("<w:evenAndOddHeaders/>"));
+    QVERIFY(settings.contains("<w:evenAndOddHeaders/><w:footnotePr><w:numFmt "
+                              "w:val=\"upperLetter\"/></w:footnotePr>"));
     // Notes are renumbered from 1 in the order of their references.
     QVERIFY(document.contains("<w:footnoteReference w:id=\"1\"/>"));
     QVERIFY(document.contains(

@@ -15,7 +15,7 @@ namespace formats {
 using namespace richedit;
 using namespace Qt::Literals::StringLiterals;
 
-static QString formatName(NumberFormat f)
+QString DocxNumberingWriter::formatName(NumberFormat f)
 {
     switch (f) {
     case NumberFormat::None:
@@ -51,7 +51,7 @@ static void writeLevel(QXmlStreamWriter &w, int index, const ListLevel &l)
     w.writeStartElement(u"w:lvl"_s);
     w.writeAttribute(u"w:ilvl"_s, QString::number(index));
     value(w, u"w:start"_s, QString::number(l.start));
-    value(w, u"w:numFmt"_s, formatName(l.format));
+    value(w, u"w:numFmt"_s, DocxNumberingWriter::formatName(l.format));
     if (l.restartAfterLevel >= 0)
         value(w, u"w:lvlRestart"_s, QString::number(l.restartAfterLevel + 1));
     if (l.legal)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 namespace richedit {
 class ListTable;
-}
+enum class NumberFormat;
+} // namespace richedit
 
 namespace formats {
 
@@ -14,6 +16,8 @@ class DocxNumberingWriter
 {
 public:
     static QByteArray write(const richedit::ListTable &lists);
+    // The w:numFmt value of a number format.
+    static QString formatName(richedit::NumberFormat format);
 };
 
 } // namespace formats

@@ -532,7 +532,8 @@ void DocxReader::readSettings(const QString &part)
             if (x.is("evenAndOddHeaders")) {
                 m_settings.evenAndOddHeaders = x.onOff();
             } else if (x.is("footnotePr") || x.is("endnotePr")) {
-                NumberFormat &format = x.is("footnotePr") ? m_footnoteFormat : m_endnoteFormat;
+                NumberFormat &format =
+                    x.is("footnotePr") ? m_settings.footnoteFormat : m_settings.endnoteFormat;
                 const int d = x.depth();
                 while (x.nextChild(d)) {
                     if (x.is("numFmt"))
@@ -740,8 +741,8 @@ QString DocxReader::referenceNote(int story)
         return *it;
     const bool footnote = m_doc->storyKind(story) == StoryKind::Footnote;
     const int number = footnote ? ++m_footnoteCount : ++m_endnoteCount;
-    const QString text =
-        ListTable::formatNumber(number, footnote ? m_footnoteFormat : m_endnoteFormat);
+    const QString text = ListTable::formatNumber(number, footnote ? m_settings.footnoteFormat
+                                                                  : m_settings.endnoteFormat);
     m_noteNumbers.insert(story, text);
     return text;
 }

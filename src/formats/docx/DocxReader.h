@@ -90,8 +90,6 @@ private:
     QHash<int, QString> m_noteNumbers;          // story -> the number its references show
     int m_footnoteCount = 0;
     int m_endnoteCount = 0;
-    richedit::NumberFormat m_footnoteFormat = richedit::NumberFormat::Decimal;
-    richedit::NumberFormat m_endnoteFormat = richedit::NumberFormat::LowerRoman;
 };
 
 } // namespace formats

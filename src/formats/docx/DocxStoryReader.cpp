@@ -536,11 +536,9 @@ void DocxStoryReader::readTable()
                     } else if (m_x.is("vAlign")) {
                         const QStringView v = m_x.attr("val");
                         if (v == u"center")
-                            cell.format.setVerticalAlignment(
-                                QTextCharFormat::AlignMiddle);
+                            cell.format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
                         else if (v == u"bottom")
-                            cell.format.setVerticalAlignment(
-                                QTextCharFormat::AlignBottom);
+                            cell.format.setVerticalAlignment(QTextCharFormat::AlignBottom);
                     } else if (m_x.is("tcBorders") || m_x.is("tcMar")) {
                         const bool borders = m_x.is("tcBorders");
                         const int b = m_x.depth();
@@ -583,8 +581,8 @@ void DocxStoryReader::readTable()
                 if (m_x.is("gridBefore"))
                     column += qBound(0, m_x.intAttr("val"), 63);
                 else if (m_x.is("trHeight"))
-                    height = m_x.attr("hRule") == u"exact" ? -m_x.intAttr("val")
-                                                           : m_x.intAttr("val");
+                    height =
+                        m_x.attr("hRule") == u"exact" ? -m_x.intAttr("val") : m_x.intAttr("val");
                 else if (m_x.is("tblHeader"))
                     header = m_x.onOff();
                 else if (m_x.is("cantSplit"))

@@ -123,8 +123,8 @@ QByteArray DocxWriter::notesPart(StoryKind kind, const QString &part)
     w.writeStartElement(footnote ? u"w:footnotes"_s : u"w:endnotes"_s);
     DocxStoryWriter::writeNamespaces(w);
     // Word expects the separator lines as notes -1 and 0.
-    for (const auto &[id, type] : {std::pair{u"-1"_s, u"separator"_s},
-                                   std::pair{u"0"_s, u"continuationSeparator"_s}}) {
+    for (const auto &[id, type] :
+         {std::pair{u"-1"_s, u"separator"_s}, std::pair{u"0"_s, u"continuationSeparator"_s}}) {
         w.writeStartElement(element);
         w.writeAttribute(u"w:type"_s, type);
         w.writeAttribute(u"w:id"_s, id);
@@ -212,6 +212,18 @@ QByteArray DocxWriter::settingsPart() const
         evenAndOdd = evenAndOdd || m_doc.sectionProperties(i).differentOddEven;
     if (evenAndOdd)
         w.writeEmptyElement(u"w:evenAndOddHeaders"_s);
+    // Word numbers the notes itself, in these formats.
+    const richedit::DocumentSettings defaults;
+    for (const auto &[element, format, standard] :
+         {std::tuple{u"w:footnotePr"_s, s.footnoteFormat, defaults.footnoteFormat},
+          std::tuple{u"w:endnotePr"_s, s.endnoteFormat, defaults.endnoteFormat}}) {
+        if (format == standard)
+            continue;
+        w.writeStartElement(element);
+        w.writeEmptyElement(u"w:numFmt"_s);
+        w.writeAttribute(u"w:val"_s, DocxNumberingWriter::formatName(format));
+        w.writeEndElement();
+    }
     // Without it Word opens the file in compatibility mode.
     w.writeStartElement(u"w:compat"_s);
     w.writeEmptyElement(u"w:compatSetting"_s);

@@ -74,7 +74,7 @@ private:
     QHash<QString, QString> m_media;      // image id -> part
     QHash<int, QString> m_headerFooters;  // story -> part
     QHash<QString, QString> m_mediaTypes; // extension -> content type
-    QList<int> m_footnotes; // stories, in the order of their w:id from 1
+    QList<int> m_footnotes;               // stories, in the order of their w:id from 1
     QList<int> m_endnotes;
     int m_headers = 0;
     int m_footers = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ListTable.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QDateTime>
@@ -53,6 +55,9 @@ struct DocumentSettings
 {
     QColor pageColor; // invalid: no page colour
     bool evenAndOddHeaders = false;
+    // How footnote and endnote references are numbered.
+    NumberFormat footnoteFormat = NumberFormat::Decimal;
+    NumberFormat endnoteFormat = NumberFormat::LowerRoman;
     int defaultTabStop = 720; // twips
     ProtectionSettings protection;
     EncryptionSettings encryption;
