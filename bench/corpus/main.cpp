@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -70,11 +71,12 @@ QHash<QString, int> oraclePages(const QString &corpus)
 }
 
 // Our plain-text export with list labels, what marlix-convert --text prints.
-QString exportText(const RichEditDocument &doc)
+QString exportText(const RichEditDocument &doc, formats::PlainTextExport::TextBoxes boxes =
+                                                    formats::PlainTextExport::TextBoxes::AtAnchor)
 {
     ListNumbering numbering(&doc);
     return formats::PlainTextExport::text(
-        doc, [&numbering](const QTextBlock &b) { return numbering.label(b) + u' '; });
+        doc, [&numbering](const QTextBlock &b) { return numbering.label(b) + u' '; }, boxes);
 }
 
 // A text file without its byte order mark; nothing when it is not there.
@@ -103,7 +105,7 @@ int main(int argc, char **argv)
     }
     const QHash<QString, int> loPages = oraclePages(corpus);
     int opened = 0, clearErrors = 0, compared = 0, similar = 0, paged = 0, pagesEqual = 0,
-        pagesNear = 0, roundTripSame = 0;
+        pagesNear = 0, roundTripSame = 0, similarEitherWay = 0;
     double openMs = 0, saveMs = 0;
     QTemporaryDir scratch;
     QDir(scratch.path()).mkpath(QStringLiteral("saved"));
@@ -135,6 +137,14 @@ int main(int argc, char **argv)
             ++compared;
             similar += s >= 0.98;
             line += QStringLiteral("\tsimilarity %1").arg(s, 0, 'f', 3);
+            // LibreOffice's text export leaves out the text of most text
+            // boxes (DrawingML shapes and frames) but keeps some; this
+            // counts a file as similar with or without it.
+            const double without = similarity(
+                exportText(doc, formats::PlainTextExport::TextBoxes::Omitted), *expected);
+            similarEitherWay += std::max(s, without) >= 0.98;
+            if (without > s)
+                line += QStringLiteral("\twithout text boxes %1").arg(without, 0, 'f', 3);
         }
         if (loPages.contains(name)) {
             layout->layoutAll();
@@ -219,6 +229,8 @@ int main(int argc, char **argv)
     bench::report("corpus.opened_or_clear_error_pct", 100.0 * (opened + clearErrors) / total, "%");
     bench::report("corpus.text_similarity_ge_0.98_pct", compared ? 100.0 * similar / compared : 0,
                   "%");
+    bench::report("corpus.text_similarity_ge_0.98_with_or_without_text_boxes_pct",
+                  compared ? 100.0 * similarEitherWay / compared : 0, "%");
     bench::report("corpus.pages_equal_pct", paged ? 100.0 * pagesEqual / paged : 0, "%");
     bench::report("corpus.pages_within_one_pct", paged ? 100.0 * pagesNear / paged : 0, "%");
     bench::report("corpus.open_total_ms", openMs, "ms");

@@ -9,15 +9,17 @@ namespace formats {
 
 using namespace richedit;
 
-QString PlainTextExport::text(const RichEditDocument &document, const LabelFunction &label)
+QString PlainTextExport::text(const RichEditDocument &document, const LabelFunction &label,
+                              TextBoxes boxes)
 {
     QString out;
-    appendStory(document, MainStoryId, label, &out, 0);
+    appendStory(document, MainStoryId, label, boxes, &out, 0);
     return out;
 }
 
 void PlainTextExport::appendStory(const RichEditDocument &document, int storyId,
-                                  const LabelFunction &label, QString *out, int depth)
+                                  const LabelFunction &label, TextBoxes boxes, QString *out,
+                                  int depth)
 {
     const QTextDocument *story = document.story(storyId);
     if (!story)
@@ -40,8 +42,9 @@ void PlainTextExport::appendStory(const RichEditDocument &document, int storyId,
                     document.floatingObject(format.intProperty(ModelProperty::FloatingObjectId));
                 // Text boxes inside text boxes are rare; the depth stops a
                 // damaged document's box that contains itself.
-                if (object && object->kind == FloatingObject::Kind::TextBox && depth < 4)
-                    appendStory(document, object->textBoxStory, label, out, depth + 1);
+                if (object && object->kind == FloatingObject::Kind::TextBox && depth < 4 &&
+                    boxes == TextBoxes::AtAnchor)
+                    appendStory(document, object->textBoxStory, label, boxes, out, depth + 1);
                 continue;
             }
             text.remove(QChar::ObjectReplacementCharacter);

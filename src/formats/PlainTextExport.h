@@ -21,13 +21,20 @@ public:
     // The list label shown before a paragraph ("1.", "•"), or empty. The
     // model does not count lists; the layout's ListNumbering does.
     using LabelFunction = std::function<QString(const QTextBlock &)>;
+    // Whether text boxes' text comes at their anchors or is left out, as
+    // some word processors' exports do.
+    enum class TextBoxes
+    {
+        AtAnchor,
+        Omitted
+    };
 
-    static QString text(const richedit::RichEditDocument &document,
-                        const LabelFunction &label = {});
+    static QString text(const richedit::RichEditDocument &document, const LabelFunction &label = {},
+                        TextBoxes boxes = TextBoxes::AtAnchor);
 
 private:
     static void appendStory(const richedit::RichEditDocument &document, int storyId,
-                            const LabelFunction &label, QString *out, int depth);
+                            const LabelFunction &label, TextBoxes boxes, QString *out, int depth);
 };
 
 } // namespace formats

@@ -1,4 +1,5 @@
 #include "formats/DocumentFile.h"
+#include "formats/PlainTextExport.h"
 #include "formats/docx/ZipReader.h"
 
 #include "DocxFixtures.h"
@@ -491,6 +492,7 @@ private slots:
     void roundTripKeepsTheModel();
     void writtenParts();
     void newDocumentRoundTrip();
+    void plainTextExport();
 
 private:
     QTemporaryDir m_dir;
@@ -687,6 +689,25 @@ void TestDocxWriter::newDocumentRoundTrip()
     QVERIFY(inTable.currentTable());
     QCOMPARE(inTable.currentTable()->cellAt(1, 1).firstCursorPosition().block().text(),
              QStringLiteral("cell"));
+}
+
+void TestDocxWriter::plainTextExport()
+{
+    const QString source =
+        writeFile(m_dir, QStringLiteral("export.docx"), richPackage(pngBytes(Qt::red)));
+    RichEditDocument doc;
+    QString error;
+    QVERIFY2(DocumentFile::open(source, &doc, &error), qPrintable(error));
+    // A paragraph a line, field results as shown, the text box's text at
+    // its anchor, then the table's cells row by row.
+    const QStringList lines = PlainTextExport::text(doc).split(u'\n');
+    const qsizetype page = lines.indexOf(u"Page 7 of 9 linksiteback"_s);
+    const qsizetype box = lines.indexOf(u"box text"_s);
+    const qsizetype cell = lines.indexOf(u"A1"_s);
+    QVERIFY(page >= 0 && box > page && cell > box);
+    QCOMPARE(lines.mid(cell, 3), QStringList({u"A1"_s, u"C1"_s, u"A2"_s}));
+    QVERIFY(!PlainTextExport::text(doc, {}, PlainTextExport::TextBoxes::Omitted)
+                 .contains(u"box text"_s));
 }
 
 QTEST_MAIN(TestDocxWriter)
