@@ -1,5 +1,7 @@
 #include "richedit/layout/PaginatedLayout.h"
 #include "richedit/layout/StoryBox.h"
+#include "richedit/model/ModelProperty.h"
+#include "richedit/model/RichEditDocument.h"
 #include "richedit/view/RichEditControl.h"
 
 #include <QApplication>
@@ -71,6 +73,7 @@ private slots:
     void caretMovesIntoTable();
     void typingInHeaderReachesEveryPage();
     void textBoxIsEditedInPlace();
+    void footnoteIsEditedAtTheFootOfItsPage();
     void viewsKeepTheirOwnZoom();
     void zoomedClickPutsCaretUnderMouse_data();
     void zoomedClickPutsCaretUnderMouse();
@@ -207,6 +210,37 @@ void ViewTest::textBoxIsEditedInPlace()
     QCOMPARE(doc->story(box.textBoxStory)->toPlainText(), QStringLiteral("Note"));
     QVERIFY(!doc->mainStory()->toPlainText().contains(QStringLiteral("Note")));
     // A double-click in the body goes back to the main text.
+    QTest::mouseDClick(w.control.viewport(), Qt::LeftButton, {}, body);
+    QCOMPARE(w.control.activeStory(), MainStoryId);
+}
+
+void ViewTest::footnoteIsEditedAtTheFootOfItsPage()
+{
+    Window w;
+    fill(w.control, 3);
+    RichEditDocument *doc = w.control.document();
+    const int note = doc->createStory(StoryKind::Footnote);
+    QTextCursor(doc->story(note)).insertText(QStringLiteral("1 Source."));
+    QTextCharFormat mark;
+    mark.setProperty(ModelProperty::NoteStory, note);
+    QTextCursor(doc->mainStory()).insertText(QStringLiteral("1"), mark);
+    PaginatedLayout *layout = w.control.layout();
+    layout->layoutAll();
+    const QPoint body = w.at(20);
+    const std::vector<PaginatedLayout::NotePlace> places = layout->notePlaces(layout->page(0));
+    QCOMPARE(places.size(), std::size_t(1));
+    const qreal before = layout->page(0).footnoteHeight;
+    const QPointF inNote = places.front().origin + QPointF(400, places.front().box->height() / 2);
+    QTest::mouseDClick(w.control.viewport(), Qt::LeftButton, {},
+                       w.control.viewportPointOnPage(0, inNote).toPoint());
+    QCOMPARE(w.control.activeStory(), note);
+    // Typed at the end of the note; a longer note takes more of the page.
+    QTest::keyClick(&w.control, Qt::Key_Return);
+    QTest::keyClicks(&w.control, QStringLiteral("More"));
+    QCOMPARE(doc->story(note)->toPlainText(), QStringLiteral("1 Source.\nMore"));
+    layout->layoutAll();
+    QVERIFY(layout->page(0).footnoteHeight > before);
+    QVERIFY(!doc->mainStory()->toPlainText().contains(QStringLiteral("More")));
     QTest::mouseDClick(w.control.viewport(), Qt::LeftButton, {}, body);
     QCOMPARE(w.control.activeStory(), MainStoryId);
 }

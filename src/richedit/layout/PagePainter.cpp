@@ -113,23 +113,12 @@ void PagePainter::paintNotes(QPainter *painter, const LayoutPage &page,
         painter->setPen(QPen(Qt::black, 10));
         painter->drawLine(QPointF(left, y), QPointF(left + std::min<qreal>(2880, width / 3), y));
     };
-    auto draw = [&](int story, qreal y) {
-        auto box = m_layout->storyBox(story, width, page.pageNumber);
-        if (box)
-            box->draw(painter, QPointF(left, y));
-        return box ? box->height() : 0.0;
-    };
     if (!page.endnotes.empty() && page.endnoteStart == 0)
         separator(page.endnotes.front().second - FootnoteSeparatorHeight);
-    for (const auto &[story, y] : page.endnotes)
-        draw(story, y);
-    if (!page.footnotes.empty()) {
-        qreal y = page.bodyRect.bottom() - page.footnoteHeight;
-        separator(y);
-        y += FootnoteSeparatorHeight;
-        for (int story : page.footnotes)
-            y += draw(story, y);
-    }
+    if (!page.footnotes.empty())
+        separator(page.bodyRect.bottom() - page.footnoteHeight);
+    for (const PaginatedLayout::NotePlace &note : m_layout->notePlaces(page))
+        note.box->draw(painter, note.origin);
     painter->restore();
 }
 

@@ -60,11 +60,15 @@ void PaginatedLayout::watchStory(int storyId)
     connect(story, &QObject::destroyed, this, [this, story] { m_watched.remove(story); });
     story->documentLayout()->setPaintDevice(layoutDevice());
     // A header or footer edit changes its boxes; the body moves only when
-    // the box height changes, which a full pass settles.
+    // the box height changes, which a full pass settles. A note's height
+    // decides what else fits on the pages from its reference on.
     connect(story, &QTextDocument::contentsChanged, this, [this, storyId] {
         m_pageDependent.remove(storyId);
         for (auto it = m_boxes.begin(); it != m_boxes.end();)
             it = it.key().story == storyId ? m_boxes.erase(it) : std::next(it);
+        const StoryKind kind = m_model->storyKind(storyId);
+        if (kind == StoryKind::Footnote || kind == StoryKind::Endnote)
+            relayoutFrom(noteReference(storyId));
         emit pagesChanged(0);
     });
 }
@@ -196,6 +200,25 @@ std::shared_ptr<const StoryBox> PaginatedLayout::storyBox(int storyId, qreal wid
     auto box = std::make_shared<StoryBox>(m_model, story, width, pageNumber, pages);
     m_boxes.insert(key, box);
     return box;
+}
+
+std::vector<PaginatedLayout::NotePlace> PaginatedLayout::notePlaces(const LayoutPage &page) const
+{
+    std::vector<NotePlace> places;
+    const qreal left = page.setup.margins.left;
+    const qreal width = page.setup.textWidth();
+    for (const auto &[story, y] : page.endnotes) {
+        if (auto box = storyBox(story, width, page.pageNumber))
+            places.push_back({story, QPointF(left, y), box});
+    }
+    qreal y = page.bodyRect.bottom() - page.footnoteHeight + FootnoteSeparatorHeight;
+    for (int story : page.footnotes) {
+        if (auto box = storyBox(story, width, page.pageNumber)) {
+            places.push_back({story, QPointF(left, y), box});
+            y += box->height();
+        }
+    }
+    return places;
 }
 
 // ---- the page provider
@@ -475,6 +498,28 @@ void PaginatedLayout::documentChanged(int from, int charsRemoved, int charsAdded
     if (charsRemoved == charsAdded || blocks != m_blockCount)
         m_lists.invalidate();
     m_blockCount = blocks;
+    m_idle.start();
+}
+
+int PaginatedLayout::noteReference(int storyId) const
+{
+    // Endnotes come after the end of the text.
+    const QTextDocument *main = m_model->mainStory();
+    if (m_model->storyKind(storyId) == StoryKind::Endnote)
+        return main->characterCount() - 1;
+    for (QTextBlock b = main->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().intProperty(ModelProperty::NoteStory) == storyId)
+                return it.fragment().position();
+        }
+    }
+    return main->characterCount() - 1;
+}
+
+void PaginatedLayout::relayoutFrom(int position)
+{
+    m_dirtyFrom = m_dirtyFrom >= 0 ? std::min(m_dirtyFrom, position) : position;
+    m_dirtyTo = std::max(m_dirtyTo, position);
     m_idle.start();
 }
 

@@ -54,6 +54,14 @@ public:
 
     // The header, footer or text box laid out for a page.
     std::shared_ptr<const StoryBox> storyBox(int storyId, qreal width, int pageNumber) const;
+    // The notes a page shows, each laid out and where its box starts.
+    struct NotePlace
+    {
+        int story = 0;
+        QPointF origin;
+        std::shared_ptr<const StoryBox> box;
+    };
+    std::vector<NotePlace> notePlaces(const LayoutPage &page) const;
 
     // QAbstractTextDocumentLayout
     void draw(QPainter *painter, const PaintContext &context) override;
@@ -93,6 +101,11 @@ private:
     bool isEnd(const PageState &state);
     // The endnote stories in the order the main text refers to them.
     const std::vector<int> &endnotes();
+    // The main-story position a note belongs to: its reference, or the end
+    // of the text for an endnote.
+    int noteReference(int storyId) const;
+    // Marks the layout from a main-story position as out of date.
+    void relayoutFrom(int position);
     // Whether text inserted at [from, from + length) holds a note mark.
     bool addsNoteMark(int from, int length) const;
     // Places endnotes from `state->endnote` on the page from `top` down.

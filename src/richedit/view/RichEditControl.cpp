@@ -82,6 +82,7 @@ RichEditControl::RichEditControl(QWidget *parent) : QAbstractScrollArea(parent),
     }
 
     connect(m_layout, &PaginatedLayout::pagesChanged, this, [this] {
+        followEditedNote();
         refreshGeometry();
         updateRulers();
     });
@@ -281,6 +282,54 @@ void RichEditControl::editTextBox(int page, int objectId)
     cursorChanged();
 }
 
+void RichEditControl::editNote(int page, int storyId)
+{
+    const StoryKind kind = m_document.storyKind(storyId);
+    if ((kind != StoryKind::Footnote && kind != StoryKind::Endnote) || !m_document.story(storyId))
+        return;
+    m_story = storyId;
+    m_storyPage = page;
+    m_cursor = QTextCursor(m_document.story(storyId));
+    m_cursor.movePosition(QTextCursor::End);
+    m_extraRanges.clear();
+    cursorChanged();
+}
+
+void RichEditControl::followEditedNote()
+{
+    // A note that grows or shrinks may move its reference, and itself, to
+    // another page.
+    const StoryKind kind = m_document.storyKind(m_story);
+    if (kind != StoryKind::Footnote && kind != StoryKind::Endnote)
+        return;
+    const int pages = m_layout->laidOutPageCount();
+    for (int d = 0; d <= 2; ++d) {
+        for (const int page : {m_storyPage + d, m_storyPage - d}) {
+            if (page < 0 || page >= pages)
+                continue;
+            for (const PaginatedLayout::NotePlace &note :
+                 m_layout->notePlaces(m_layout->page(page)))
+                if (note.story == m_story) {
+                    m_storyPage = page;
+                    return;
+                }
+        }
+    }
+}
+
+int RichEditControl::noteAt(int page, const QPointF &pagePoint) const
+{
+    if (page < 0 || page >= m_layout->laidOutPageCount())
+        return 0;
+    for (const PaginatedLayout::NotePlace &note : m_layout->notePlaces(m_layout->page(page))) {
+        const QRectF box(note.origin,
+                         QSizeF(m_layout->page(page).setup.textWidth(), note.box->height()));
+        if (box.contains(pagePoint))
+            return note.story;
+    }
+    return 0;
+}
+
 int RichEditControl::textBoxAt(int page, const QPointF &pagePoint, QRectF *rect) const
 {
     if (page < 0 || page >= m_layout->laidOutPageCount())
@@ -380,6 +429,16 @@ std::shared_ptr<const StoryBox> RichEditControl::activeBox(int page, QPointF *or
                 continue;
             *origin = o.rect.topLeft() + QPointF(144, 72);
             return m_layout->storyBox(m_story, o.rect.width() - 288, p.pageNumber);
+        }
+        return nullptr;
+    }
+    const StoryKind kind = m_document.storyKind(m_story);
+    if (kind == StoryKind::Footnote || kind == StoryKind::Endnote) {
+        for (const PaginatedLayout::NotePlace &note : m_layout->notePlaces(p)) {
+            if (note.story != m_story)
+                continue;
+            *origin = note.origin;
+            return note.box;
         }
         return nullptr;
     }
@@ -1165,6 +1224,10 @@ void RichEditControl::mouseDoubleClickEvent(QMouseEvent *event)
         if (const int box = textBoxAt(hit.page, hit.pagePoint)) {
             if (m_story != m_document.floatingObject(box)->textBoxStory)
                 editTextBox(hit.page, box);
+            return;
+        }
+        if (const int note = noteAt(hit.page, hit.pagePoint); note && note != m_story) {
+            editNote(hit.page, note);
             return;
         }
         if (m_document.storyKind(m_story) == StoryKind::TextBox) {

@@ -75,6 +75,8 @@ public:
     void editHeaderFooter(int page, StoryKind kind);
     // Starts editing a text box placed on a page.
     void editTextBox(int page, int objectId);
+    // Moves editing into a footnote or endnote shown on a page.
+    void editNote(int page, int storyId);
 
     // Applies character formatting to every selected range (or to the
     // word at the caret) as one undo step.
@@ -187,6 +189,10 @@ private:
     std::shared_ptr<const class StoryBox> activeBox(int page, QPointF *origin) const;
     // The text box under a page point, or 0.
     int textBoxAt(int page, const QPointF &pagePoint, QRectF *rect = nullptr) const;
+    // The note story whose box is under a page point, or 0.
+    int noteAt(int page, const QPointF &pagePoint) const;
+    // Keeps the page of the note being edited when the layout moves it.
+    void followEditedNote();
 
     void insertTyped(const QString &text);
     void insertParagraph();
