@@ -25,7 +25,7 @@ bool DocumentFile::open(const QString &fileName, richedit::RichEditDocument *doc
 }
 
 bool DocumentFile::open(const QString &fileName, richedit::RichEditDocument *document,
-                        QString *error, const FormatRegistry &registry)
+                        QString *error, const FormatRegistry &registry, QStringList *simplified)
 {
     const QString shown = QFileInfo(fileName).fileName();
     auto fail = [&](const QString &why) {
@@ -51,7 +51,7 @@ bool DocumentFile::open(const QString &fileName, richedit::RichEditDocument *doc
     buffer.open(QIODevice::ReadOnly);
     richedit::RichEditDocument scratch;
     QString why;
-    if (!format->read(&buffer, &scratch, &why))
+    if (!format->read(&buffer, &scratch, &why, simplified))
         return fail(why);
     document->takeContent(scratch);
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace richedit {
 class RichEditDocument;
@@ -21,7 +22,7 @@ public:
     // the content into `document`; on failure `document` is untouched.
     static bool open(const QString &fileName, richedit::RichEditDocument *document, QString *error);
     static bool open(const QString &fileName, richedit::RichEditDocument *document, QString *error,
-                     const FormatRegistry &registry);
+                     const FormatRegistry &registry, QStringList *simplified = nullptr);
 
     // Writes to a temporary file beside `fileName` and renames it over the
     // target only when everything was written, so a failed save leaves the

@@ -23,7 +23,8 @@ enum class SniffResult
 // One document file format: its name and extensions, a content check and
 // a reader and writer. Readers fill a fresh document and report what went
 // wrong in `error` (what and where, without the file name, which the
-// caller adds); writers write the whole document to the device.
+// caller adds), and in `simplified` (when given) what the document has that
+// was read only in part; writers write the whole document to the device.
 class DocumentFormat
 {
 public:
@@ -38,8 +39,8 @@ public:
     virtual bool canRead() const { return true; }
     virtual bool canWrite() const { return true; }
 
-    virtual bool read(QIODevice *device, richedit::RichEditDocument *document,
-                      QString *error) const = 0;
+    virtual bool read(QIODevice *device, richedit::RichEditDocument *document, QString *error,
+                      QStringList *simplified) const = 0;
     virtual bool write(const richedit::RichEditDocument &document, QIODevice *device,
                        QString *error) const = 0;
 

@@ -39,7 +39,8 @@ SniffResult DocxFormat::sniff(const QByteArray &head) const
                                                                           : SniffResult::Maybe;
 }
 
-bool DocxFormat::read(QIODevice *device, richedit::RichEditDocument *document, QString *error) const
+bool DocxFormat::read(QIODevice *device, richedit::RichEditDocument *document, QString *error,
+                      QStringList *simplified) const
 {
     const QByteArray bytes = device->readAll();
     if (bytes.startsWith(compoundFileSignature())) {
@@ -49,8 +50,11 @@ bool DocxFormat::read(QIODevice *device, richedit::RichEditDocument *document, Q
         return false;
     }
     DocxReader reader(bytes, document);
-    if (reader.read())
+    if (reader.read()) {
+        if (simplified)
+            *simplified = reader.notes();
         return true;
+    }
     *error = reader.error();
     return false;
 }

@@ -30,7 +30,8 @@ SniffResult HtmlFormat::sniff(const QByteArray &head) const
     return head.contains('<') ? SniffResult::Maybe : SniffResult::No;
 }
 
-bool HtmlFormat::read(QIODevice *device, richedit::RichEditDocument *document, QString *error) const
+bool HtmlFormat::read(QIODevice *device, richedit::RichEditDocument *document, QString *error,
+                      QStringList *) const
 {
     const QByteArray bytes = device->readAll();
     if (bytes.isEmpty() && !device->atEnd()) {

@@ -48,8 +48,8 @@ QString PlainTextFormat::decode(const QByteArray &bytes)
     return QString::fromLatin1(bytes);
 }
 
-bool PlainTextFormat::read(QIODevice *device, richedit::RichEditDocument *document,
-                           QString *error) const
+bool PlainTextFormat::read(QIODevice *device, richedit::RichEditDocument *document, QString *error,
+                           QStringList *) const
 {
     // Any byte sequence is some text; only a failing device is an error.
     const QByteArray bytes = device->readAll();

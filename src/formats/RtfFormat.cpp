@@ -23,12 +23,16 @@ SniffResult RtfFormat::sniff(const QByteArray &head) const
     return head.startsWith("{\\rtf") ? SniffResult::Yes : SniffResult::No;
 }
 
-bool RtfFormat::read(QIODevice *device, richedit::RichEditDocument *document, QString *error) const
+bool RtfFormat::read(QIODevice *device, richedit::RichEditDocument *document, QString *error,
+                     QStringList *simplified) const
 {
     const QByteArray bytes = device->readAll();
     RtfReader reader(bytes, document);
-    if (reader.read())
+    if (reader.read()) {
+        if (simplified)
+            *simplified = reader.notes();
         return true;
+    }
     *error = reader.error();
     return false;
 }

@@ -52,6 +52,7 @@ private slots:
     void docxStylesListsAndSections();
     void docxListLabels_data();
     void docxListLabels();
+    void docxSaysWhatIsReadInPart();
     void docxTables();
     void docxFieldsBookmarksLinksAndSettings();
 };
@@ -469,6 +470,31 @@ void TestFormats::docxListLabels()
     for (QTextBlock b = d.mainStory()->begin(); b.isValid(); b = b.next())
         shown.append(lists.label(b));
     QCOMPARE(shown, labels);
+}
+
+void TestFormats::docxSaysWhatIsReadInPart()
+{
+    QTemporaryDir dir;
+    const QString changed =
+        writeFile(dir, QStringLiteral("changed.docx"),
+                  package({{QStringLiteral("word/document.xml"),
+                            body("<w:p><w:ins w:id=\"1\"><w:r><w:t>new</w:t></w:r></w:ins><w:del "
+                                 "w:id=\"2\"><w:r><w:delText>old</w:delText></w:r></w:del><w:r>"
+                                 "<w:commentReference w:id=\"0\"/></w:r></w:p>")}}));
+    const QString plain = writeFile(dir, QStringLiteral("plain.docx"),
+                                    package({{QStringLiteral("word/document.xml"),
+                                              body("<w:p><w:r><w:t>text</w:t></w:r></w:p>")}}));
+    RichEditDocument d;
+    QString error;
+    QStringList simplified;
+    QVERIFY2(DocumentFile::open(changed, &d, &error, FormatRegistry::instance(), &simplified),
+             qPrintable(error));
+    QCOMPARE(mainText(d), QStringLiteral("new"));
+    simplified.sort();
+    QCOMPARE(simplified, QStringList({QStringLiteral("comments (left out)"),
+                                      QStringLiteral("tracked changes (shown accepted)")}));
+    QVERIFY(DocumentFile::open(plain, &d, &error, FormatRegistry::instance(), &simplified));
+    QCOMPARE(simplified, QStringList());
 }
 
 void TestFormats::docxTables()

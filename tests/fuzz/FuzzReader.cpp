@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     richedit::RichEditDocument doc;
     QString error;
     const Format format;
-    if (!format.read(&in, &doc, &error))
+    if (!format.read(&in, &doc, &error, nullptr))
         return 0;
     QByteArray written;
     QBuffer out(&written);

@@ -34,6 +34,7 @@ private slots:
     void stateFollowsTheEditorOncePerTurn();
     void saveAsThenOpenRoundTrips();
     void cancelledDialogsChangeNothing();
+    void openingSaysWhatIsShownInPart();
     void failedSaveKeepsDocumentModified();
     void viewAndRulerCommandsAreChecked();
 };
@@ -103,6 +104,28 @@ void CommandsTest::saveAsThenOpenRoundTrips()
     QVERIFY(!control.isModified());
     QVERIFY(host.questions().last().file.filters.first().startsWith(
         QStringLiteral("All supported documents")));
+}
+
+void CommandsTest::openingSaysWhatIsShownInPart()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("memo.rtf"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1\\ansi{\\header Company}{\\footer Page}Body text\\par}");
+    f.close();
+    RichEditControl control;
+    ScriptedUiHost host;
+    host.answerFile(path);
+    host.answerButton(QMessageBox::Ok);
+    command(QStringLiteral("LoadDocument"))->trigger();
+    QCOMPARE(control.document()->mainStory()->toPlainText(), QStringLiteral("Body text"));
+    QCOMPARE(host.messages().size(), 1);
+    QCOMPARE(host.messages().first().icon, QMessageBox::Information);
+    QVERIFY(host.messages().first().text.contains(QStringLiteral("memo.rtf")));
+    QVERIFY(host.messages().first().text.contains(QStringLiteral("headers and footers")));
+    QVERIFY(!control.isModified());
+    QCOMPARE(host.unexpectedQuestions(), 0);
 }
 
 void CommandsTest::cancelledDialogsChangeNothing()

@@ -206,12 +206,12 @@ void DocxStoryReader::readParagraphChild(const Paragraph &p)
     } else if (m_x.is("ins") || m_x.is("moveTo") || m_x.is("smartTag") || m_x.is("customXml") ||
                m_x.is("sdt") || m_x.is("sdtContent") || m_x.is("dir") || m_x.is("bdo")) {
         if (m_x.is("ins"))
-            m_reader.note(tr("tracked changes"));
+            m_reader.note(tr("tracked changes (shown accepted)"));
         const int d = m_x.depth();
         while (m_x.nextChild(d))
             readParagraphChild(p);
     } else if (m_x.is("del") || m_x.is("moveFrom")) {
-        m_reader.note(tr("tracked changes"));
+        m_reader.note(tr("tracked changes (shown accepted)"));
     } else if (m_x.is("AlternateContent")) {
         readAlternate([this, &p] { readParagraphChild(p); });
     } else if (m_x.is("oMath") || m_x.is("oMathPara")) {
@@ -224,7 +224,7 @@ void DocxStoryReader::readParagraphChild(const Paragraph &p)
 void DocxStoryReader::readMath(const Paragraph &p)
 {
     // Equations are not in the model yet; their text keeps the content.
-    m_reader.note(tr("equations"));
+    m_reader.note(tr("equations (as plain text)"));
     const int d = m_x.depth();
     while (m_x.nextChild(d)) {
         if (m_x.is("t"))
@@ -347,7 +347,6 @@ void DocxStoryReader::readRun(const Paragraph &p)
                 n == u"footnoteReference" ? StoryKind::Footnote : StoryKind::Endnote;
             const int note = m_reader.noteStory(kind, m_x.attr("id"));
             if (note && m_storyId == MainStoryId && !inFieldInstruction()) {
-                m_reader.note(tr("footnote and endnote text (kept, not shown on the page)"));
                 if (m_x.hasAttr("customMarkFollows") && m_x.onOff("customMarkFollows")) {
                     customMarkNote = note;
                 } else {
@@ -366,7 +365,7 @@ void DocxStoryReader::readRun(const Paragraph &p)
                 appendText(QString(QChar(0x200B)), f);
             }
         } else if (n == u"commentReference") {
-            m_reader.note(tr("comments"));
+            m_reader.note(tr("comments (left out)"));
         }
     };
     while (!m_reader.failed() && m_x.nextChild(depth))
@@ -807,7 +806,7 @@ void DocxStoryReader::readGraphic(int depth, QString *imageId, int *textBox)
             if (imageId->isEmpty())
                 *imageId = m_reader.imageId(m_part, m_x.attr("id"));
         } else if (m_x.is("chart") || m_x.is("relIds")) {
-            m_reader.note(tr("charts and diagrams"));
+            m_reader.note(tr("charts and diagrams (as their pictures)"));
         } else {
             readGraphic(m_x.depth(), imageId, textBox);
         }

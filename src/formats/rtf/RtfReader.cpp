@@ -244,6 +244,13 @@ bool RtfReader::destinationWord(const QByteArray &w)
     State &s = m_state;
     if (skipped.contains(w)) {
         s.destination = Destination::Skip;
+        const QString left = w.startsWith("header") || w.startsWith("footer")
+                                 ? tr("headers and footers (left out)")
+                             : w == "footnote"   ? tr("footnotes and endnotes (left out)")
+                             : w == "annotation" ? tr("comments (left out)")
+                                                 : QString();
+        if (!left.isEmpty() && !m_notes.contains(left))
+            m_notes.append(left);
     } else if (w == "fonttbl") {
         s.destination = Destination::FontTable;
     } else if (w == "colortbl") {

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -29,6 +30,8 @@ public:
     RtfReader(const QByteArray &bytes, richedit::RichEditDocument *document);
     bool read();
     QString error() const { return m_error; }
+    // What the document has that was left out, for the user.
+    QStringList notes() const { return m_notes; }
 
 private:
     enum class Destination
@@ -121,6 +124,7 @@ private:
     qsizetype m_size;
     richedit::RichEditDocument *m_doc;
     QString m_error;
+    QStringList m_notes;
     QList<State> m_stack;
     State m_state;
     QTextCursor m_cursor;

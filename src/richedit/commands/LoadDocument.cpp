@@ -34,7 +34,8 @@ void LoadDocument::execute()
     if (a.fileName.isEmpty())
         return;
     QString error;
-    if (!formats::DocumentFile::open(a.fileName, c->document(), &error))
+    QStringList simplified;
+    if (!formats::DocumentFile::open(a.fileName, c->document(), &error, registry, &simplified))
         throw Exception(error);
     DocumentSaveOptions &options = c->documentSaveOptions();
     options.currentFileName = QFileInfo(a.fileName).absoluteFilePath();
@@ -42,6 +43,17 @@ void LoadDocument::execute()
     const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray();
     options.currentFormat = DocumentFileActions::formatId(registry.detect(head, a.fileName));
     c->setModified(false);
+    // Saving stores what is shown, so the user hears what that leaves out
+    // before working on.
+    if (!simplified.isEmpty()) {
+        UiHost::Message m;
+        m.title = tr("Open");
+        m.icon = QMessageBox::Information;
+        m.text = tr("“%1” has content this program shows only in part: %2. Saving the document "
+                    "stores it as shown.")
+                     .arg(QFileInfo(a.fileName).fileName(), simplified.join(tr(", ")));
+        UiHost::current().message(c->window(), m);
+    }
 }
 
 } // namespace richedit
