@@ -7,6 +7,8 @@
 #include "ribbon/BarManager.h"
 #include "ribbon/Ribbon.h"
 #include "ribbon/RibbonTab.h"
+#include "richedit/model/ModelProperty.h"
+#include "richedit/model/RichEditDocument.h"
 #include "richedit/view/RichEditControl.h"
 
 #include <QClipboard>
@@ -454,6 +456,21 @@ void AppTest::screenshots()
     p.type(QStringLiteral("Dear reader, this letter is not saved yet."));
     QTest::qWait(50);
     QVERIFY(p.form->grab().save(dir + QStringLiteral("/main-window.png")));
+    // A footnote at the foot of the page, the whole page in view.
+    RichEditDocument *doc = p.editor()->document();
+    const int note = doc->createStory(StoryKind::Footnote);
+    QTextCharFormat mark;
+    mark.setProperty(ModelProperty::NoteStory, note);
+    mark.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    QTextCursor inNote(doc->story(note));
+    inNote.insertText(QStringLiteral("1"), mark);
+    inNote.insertText(QStringLiteral(" A note at the foot of the page."), QTextCharFormat());
+    QTextCursor end(doc->mainStory());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("1"), mark);
+    p.editor()->activeView()->setZoomFactor(0.5f);
+    QTest::qWait(50);
+    QVERIFY(p.form->grab().save(dir + QStringLiteral("/footnote.png")));
     // The real save prompt, answered Cancel once it was photographed.
     QTimer::singleShot(300, [dir] {
         QWidget *box = QApplication::activeModalWidget();
