@@ -10,6 +10,7 @@
 #include "formats/PlainTextExport.h"
 #include "richedit/layout/ListNumbering.h"
 #include "richedit/layout/PaginatedLayout.h"
+#include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
 #include <QDir>
@@ -36,7 +37,9 @@ namespace {
 // for tables and text boxes, and stays linear on the corpus's largest files.
 double similarity(const QString &a, const QString &b)
 {
-    static const QRegularExpression space(QStringLiteral("\\s+"));
+    // Zero-width spaces separate words without showing; LibreOffice writes
+    // them for some anchors.
+    static const QRegularExpression space(QStringLiteral("[\\s\\x{200B}]+"));
     const QStringList wa = a.split(space, Qt::SkipEmptyParts);
     const QStringList wb = b.split(space, Qt::SkipEmptyParts);
     if (wa.isEmpty() && wb.isEmpty())
@@ -71,12 +74,40 @@ QHash<QString, int> oraclePages(const QString &corpus)
 }
 
 // Our plain-text export with list labels, what marlix-convert --text prints.
-QString exportText(const RichEditDocument &doc, formats::PlainTextExport::TextBoxes boxes =
-                                                    formats::PlainTextExport::TextBoxes::AtAnchor)
+QString exportText(const RichEditDocument &doc)
 {
     ListNumbering numbering(&doc);
     return formats::PlainTextExport::text(
-        doc, [&numbering](const QTextBlock &b) { return numbering.label(b) + u' '; }, boxes);
+        doc, [&numbering](const QTextBlock &b) { return numbering.label(b) + u' '; });
+}
+
+// Our text under the conventions of LibreOffice's "Text (encoded)" export,
+// which the oracle was made with, so that the comparison measures what was
+// read rather than how the two exports lay it out: every bullet is written
+// as •, ◦ or ▪ by its level whatever the list shows, and text boxes are left
+// out, except that a document whose body is one empty paragraph exports its
+// first text box.
+QString exportTextAsLibreOffice(const RichEditDocument &doc)
+{
+    ListNumbering numbering(&doc);
+    const auto label = [&](const QTextBlock &b) {
+        const QTextBlockFormat f = b.blockFormat();
+        const int level = f.intProperty(ModelProperty::ListLevel);
+        if (doc.lists().level(f.intProperty(ModelProperty::ListInstance), level).format ==
+            NumberFormat::Bullet) {
+            static const QString bullets = QStringLiteral("•◦▪");
+            return QString(bullets.at(level % 3)) + u' ';
+        }
+        return numbering.label(b) + u' ';
+    };
+    const QTextDocument *body = doc.story(MainStoryId);
+    const bool emptyBody =
+        body->blockCount() == 1 &&
+        body->begin().text().remove(QChar::ObjectReplacementCharacter).trimmed().isEmpty();
+    return formats::PlainTextExport::text(doc, label,
+                                          emptyBody
+                                              ? formats::PlainTextExport::TextBoxes::AtAnchor
+                                              : formats::PlainTextExport::TextBoxes::Omitted);
 }
 
 // A text file without its byte order mark; nothing when it is not there.
@@ -105,7 +136,7 @@ int main(int argc, char **argv)
     }
     const QHash<QString, int> loPages = oraclePages(corpus);
     int opened = 0, clearErrors = 0, compared = 0, similar = 0, paged = 0, pagesEqual = 0,
-        pagesNear = 0, roundTripSame = 0, similarEitherWay = 0;
+        pagesNear = 0, roundTripSame = 0;
     double openMs = 0, saveMs = 0;
     QTemporaryDir scratch;
     QDir(scratch.path()).mkpath(QStringLiteral("saved"));
@@ -132,19 +163,10 @@ int main(int argc, char **argv)
         const std::optional<QString> expected =
             readText(corpus + QStringLiteral("/oracle/") + name + QStringLiteral(".txt"));
         if (expected) {
-            const QString ours = exportText(doc);
-            const double s = similarity(ours, *expected);
+            const double s = similarity(exportTextAsLibreOffice(doc), *expected);
             ++compared;
             similar += s >= 0.98;
             line += QStringLiteral("\tsimilarity %1").arg(s, 0, 'f', 3);
-            // LibreOffice's text export leaves out the text of most text
-            // boxes (DrawingML shapes and frames) but keeps some; this
-            // counts a file as similar with or without it.
-            const double without = similarity(
-                exportText(doc, formats::PlainTextExport::TextBoxes::Omitted), *expected);
-            similarEitherWay += std::max(s, without) >= 0.98;
-            if (without > s)
-                line += QStringLiteral("\twithout text boxes %1").arg(without, 0, 'f', 3);
         }
         if (loPages.contains(name)) {
             layout->layoutAll();
@@ -229,8 +251,6 @@ int main(int argc, char **argv)
     bench::report("corpus.opened_or_clear_error_pct", 100.0 * (opened + clearErrors) / total, "%");
     bench::report("corpus.text_similarity_ge_0.98_pct", compared ? 100.0 * similar / compared : 0,
                   "%");
-    bench::report("corpus.text_similarity_ge_0.98_with_or_without_text_boxes_pct",
-                  compared ? 100.0 * similarEitherWay / compared : 0, "%");
     bench::report("corpus.pages_equal_pct", paged ? 100.0 * pagesEqual / paged : 0, "%");
     bench::report("corpus.pages_within_one_pct", paged ? 100.0 * pagesNear / paged : 0, "%");
     bench::report("corpus.open_total_ms", openMs, "ms");

@@ -30,6 +30,10 @@ int failWith(const QString &message)
 
 int main(int argc, char **argv)
 {
+    // A batch tool: it needs fonts but never a display, so it also runs on
+    // servers and over ssh without X.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("marlix-convert"));
     QCommandLineParser parser;
