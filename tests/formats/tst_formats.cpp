@@ -6,11 +6,13 @@
 #include "DocxFixtures.h"
 
 #include "richedit/layout/ListNumbering.h"
+#include "richedit/layout/PaginatedLayout.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -49,6 +51,7 @@ private slots:
     void saveFailureKeepsOldFile();
     void damagedDocx_data();
     void damagedDocx();
+    void openMovesTheLayoutToTheReadText();
     void docxStylesListsAndSections();
     void docxListLabels_data();
     void docxListLabels();
@@ -215,12 +218,54 @@ void TestFormats::damagedDocx()
     const QString path = writeFile(dir, QStringLiteral("damaged.docx"), bytes);
     RichEditDocument doc;
     fillOpenDocument(&doc);
+    auto *layout = new PaginatedLayout(&doc);
+    layout->layoutAll();
+    const QTextDocument *story = doc.mainStory();
     QString error;
     QVERIFY(!DocumentFile::open(path, &doc, &error));
     QVERIFY2(error.contains(QLatin1String("damaged.docx")) && error.contains(expected),
              qPrintable(error));
     QCOMPARE(mainText(doc), QStringLiteral("keep me"));
     QVERIFY(!doc.isModified());
+    // The story and its pages are the ones shown before.
+    QCOMPARE(doc.mainStory(), story);
+    QVERIFY(layout->isComplete());
+    QCOMPARE(layout->page(0).lines.front().block.text(), QStringLiteral("keep me"));
+}
+
+void TestFormats::openMovesTheLayoutToTheReadText()
+{
+    // An open puts the reader's main story in place of the old one; the
+    // layout attached to the document goes with it and follows its edits.
+    QTemporaryDir dir;
+    QByteArray paragraphs;
+    for (int i = 0; i < 3; ++i)
+        paragraphs += "<w:p><w:r><w:t>read paragraph</w:t></w:r></w:p>";
+    const QString path =
+        writeFile(dir, QStringLiteral("good.docx"),
+                  package({{QStringLiteral("word/document.xml"), body(paragraphs)}}));
+    RichEditDocument doc;
+    fillOpenDocument(&doc);
+    auto *layout = new PaginatedLayout(&doc);
+    layout->layoutAll();
+    QPointer<QTextDocument> old = doc.mainStory();
+    QString error;
+    QVERIFY2(DocumentFile::open(path, &doc, &error), qPrintable(error));
+    QVERIFY(old.isNull());
+    layout->layoutAll();
+    QCOMPARE(layout->laidOutPageCount(), 1);
+    QCOMPARE(layout->page(0).lines.size(), size_t(3));
+    for (const PlacedLines &l : layout->page(0).lines) {
+        QCOMPARE(l.block.document(), doc.mainStory());
+        QCOMPARE(l.block.text(), QStringLiteral("read paragraph"));
+    }
+    QTextCursor c(doc.mainStory());
+    c.movePosition(QTextCursor::End);
+    for (int i = 0; i < 200; ++i)
+        c.insertText(QStringLiteral("\nmore text"));
+    layout->layoutAll();
+    QVERIFY(layout->laidOutPageCount() > 1);
+    QVERIFY(doc.isModified());
 }
 
 void TestFormats::docxStylesListsAndSections()

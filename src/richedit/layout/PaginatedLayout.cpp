@@ -7,6 +7,7 @@
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QTextBlock>
@@ -24,10 +25,71 @@ constexpr int MaxPagesPerEdit = 40;
 constexpr int IdleSliceMs = 12;
 } // namespace
 
-PaginatedLayout::PaginatedLayout(RichEditDocument *model)
-    : QAbstractTextDocumentLayout(model->mainStory()), m_model(model), m_lists(model)
+// The main story's QAbstractTextDocumentLayout: Qt's text classes report
+// edits to it and ask it for inline object sizes and block rectangles; it
+// passes all of that to the PaginatedLayout while that is attached.
+class PaginatedLayout::StoryHook : public QAbstractTextDocumentLayout
 {
-    setPaintDevice(layoutDevice());
+public:
+    StoryHook(PaginatedLayout *owner, QTextDocument *story)
+        : QAbstractTextDocumentLayout(story), m_owner(owner)
+    {
+        setPaintDevice(layoutDevice());
+    }
+    void detach() { m_owner = nullptr; }
+
+    void draw(QPainter *, const PaintContext &) override
+    {
+        // Pages are painted by PagePainter, one page at a time.
+    }
+    int hitTest(const QPointF &, Qt::HitTestAccuracy) const override { return -1; }
+    int pageCount() const override { return m_owner ? m_owner->laidOutPageCount() : 0; }
+    QSizeF documentSize() const override { return m_owner ? m_owner->documentSize() : QSizeF(); }
+    QRectF frameBoundingRect(QTextFrame *) const override
+    {
+        return QRectF(QPointF(0, 0), documentSize());
+    }
+    QRectF blockBoundingRect(const QTextBlock &block) const override
+    {
+        return m_owner ? m_owner->blockBoundingRect(block) : QRectF();
+    }
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override
+    {
+        if (m_owner)
+            m_owner->documentChanged(from, charsRemoved, charsAdded);
+    }
+    void resizeInlineObject(QTextInlineObject item, int, const QTextFormat &format) override
+    {
+        // Pictures take their size; floating objects' anchors take no room.
+        const bool picture = format.toCharFormat().objectType() == QTextFormat::ImageObject;
+        const QTextImageFormat image = format.toImageFormat();
+        item.setWidth(picture ? image.width() : 0);
+        item.setAscent(picture ? image.height() : 0);
+        item.setDescent(0);
+    }
+    void positionInlineObject(QTextInlineObject, int, const QTextFormat &) override {}
+    void drawInlineObject(QPainter *painter, const QRectF &rect, QTextInlineObject, int,
+                          const QTextFormat &format) override
+    {
+        if (!m_owner || format.toCharFormat().objectType() != QTextFormat::ImageObject)
+            return;
+        const QImage image =
+            m_owner->model()->images().image(format.stringProperty(ModelProperty::ImageId));
+        if (image.isNull())
+            painter->fillRect(rect, QColor(230, 230, 230));
+        else
+            painter->drawImage(rect, image);
+    }
+
+private:
+    QPointer<PaginatedLayout> m_owner;
+};
+
+PaginatedLayout::PaginatedLayout(RichEditDocument *model)
+    : QObject(model), m_model(model), m_lists(model)
+{
     m_idle.setSingleShot(true);
     m_idle.setInterval(0);
     connect(&m_idle, &QTimer::timeout, this, &PaginatedLayout::layoutWhileIdle);
@@ -41,13 +103,28 @@ PaginatedLayout::PaginatedLayout(RichEditDocument *model)
         invalidateAll();
     });
     connect(model, &RichEditDocument::storyCreated, this, &PaginatedLayout::watchStory);
+    connect(model, &RichEditDocument::mainStoryReplaced, this, &PaginatedLayout::attachToMainStory);
     for (int id : m_model->storyIds())
         watchStory(id);
-    model->mainStory()->setDocumentLayout(this);
-    invalidateAll();
+    attachToMainStory();
 }
 
-PaginatedLayout::~PaginatedLayout() = default;
+PaginatedLayout::~PaginatedLayout()
+{
+    if (m_hook)
+        m_hook->detach();
+}
+
+void PaginatedLayout::attachToMainStory()
+{
+    // The old story keeps its hook, detached, until it goes.
+    if (m_hook)
+        m_hook->detach();
+    QTextDocument *story = m_model->mainStory();
+    m_hook = new StoryHook(this, story);
+    story->setDocumentLayout(m_hook);
+    invalidateAll();
+}
 
 void PaginatedLayout::watchStory(int storyId)
 {
@@ -603,22 +680,7 @@ void PaginatedLayout::relayoutDirty()
     emit pagesChanged(k);
 }
 
-// ---- QAbstractTextDocumentLayout
-
-void PaginatedLayout::draw(QPainter *, const PaintContext &)
-{
-    // Pages are painted by PagePainter, one page at a time.
-}
-
-int PaginatedLayout::hitTest(const QPointF &, Qt::HitTestAccuracy) const
-{
-    return -1;
-}
-
-int PaginatedLayout::pageCount() const
-{
-    return int(m_pages.size());
-}
+// ---- geometry for Qt's cursor helpers
 
 QSizeF PaginatedLayout::documentSize() const
 {
@@ -629,11 +691,6 @@ QSizeF PaginatedLayout::documentSize() const
         h += p.setup.pageHeight;
     }
     return QSizeF(w, h);
-}
-
-QRectF PaginatedLayout::frameBoundingRect(QTextFrame *) const
-{
-    return QRectF(QPointF(0, 0), documentSize());
 }
 
 QRectF PaginatedLayout::blockBoundingRect(const QTextBlock &block) const
@@ -651,37 +708,6 @@ QRectF PaginatedLayout::blockBoundingRect(const QTextBlock &block) const
         y += m_pages[size_t(i)].setup.pageHeight;
     }
     return QRectF();
-}
-
-void PaginatedLayout::resizeInlineObject(QTextInlineObject item, int, const QTextFormat &format)
-{
-    const QTextCharFormat cf = format.toCharFormat();
-    if (cf.objectType() == QTextFormat::ImageObject) {
-        const QTextImageFormat img = format.toImageFormat();
-        item.setWidth(img.width());
-        item.setAscent(img.height());
-        item.setDescent(0);
-        return;
-    }
-    // Floating objects' anchors take no room in the line.
-    item.setWidth(0);
-    item.setAscent(0);
-    item.setDescent(0);
-}
-
-void PaginatedLayout::positionInlineObject(QTextInlineObject, int, const QTextFormat &) {}
-
-void PaginatedLayout::drawInlineObject(QPainter *painter, const QRectF &rect, QTextInlineObject,
-                                       int, const QTextFormat &format)
-{
-    if (format.toCharFormat().objectType() != QTextFormat::ImageObject)
-        return;
-    const QString id = format.stringProperty(ModelProperty::ImageId);
-    const QImage image = m_model->images().image(id);
-    if (image.isNull())
-        painter->fillRect(rect, QColor(230, 230, 230));
-    else
-        painter->drawImage(rect, image);
 }
 
 } // namespace richedit

@@ -3,9 +3,11 @@
 #include "LayoutPage.h"
 #include "ListNumbering.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QHash>
+#include <QObject>
+#include <QPointer>
 #include <QSet>
+#include <QTextBlock>
 #include <QTimer>
 
 #include <memory>
@@ -22,7 +24,9 @@ class StoryBox;
 // previous page stopped. After an edit, layout restarts at the page holding
 // the change and stops as soon as a page starts where it started before;
 // pages that nobody asked for yet are laid out when the event loop is idle.
-class PaginatedLayout : public QAbstractTextDocumentLayout
+// It belongs to the model and follows it when an open replaces the main
+// story's QTextDocument.
+class PaginatedLayout : public QObject
 {
     Q_OBJECT
 public:
@@ -63,29 +67,20 @@ public:
     };
     std::vector<NotePlace> notePlaces(const LayoutPage &page) const;
 
-    // QAbstractTextDocumentLayout
-    void draw(QPainter *painter, const PaintContext &context) override;
-    int hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const override;
-    int pageCount() const override;
-    QSizeF documentSize() const override;
-    QRectF frameBoundingRect(QTextFrame *frame) const override;
-    QRectF blockBoundingRect(const QTextBlock &block) const override;
+    // Pages stacked one below another, as Qt's cursor helpers see them.
+    QSizeF documentSize() const;
+    QRectF blockBoundingRect(const QTextBlock &block) const;
 
 signals:
     // Pages from `firstPage` on were laid out anew (or removed).
     void pagesChanged(int firstPage);
     void layoutCompleted();
 
-protected:
-    void documentChanged(int from, int charsRemoved, int charsAdded) override;
-    void resizeInlineObject(QTextInlineObject item, int posInDocument,
-                            const QTextFormat &format) override;
-    void positionInlineObject(QTextInlineObject item, int posInDocument,
-                              const QTextFormat &format) override;
-    void drawInlineObject(QPainter *painter, const QRectF &rect, QTextInlineObject object,
-                          int posInDocument, const QTextFormat &format) override;
-
 private:
+    class StoryHook;
+    // Installs a StoryHook on the model's current main story.
+    void attachToMainStory();
+    void documentChanged(int from, int charsRemoved, int charsAdded);
     struct PageState
     {
         FlowPosition position;
@@ -122,6 +117,7 @@ private:
     int headerFooterFor(const LayoutPage &page, bool header) const;
 
     RichEditDocument *m_model;
+    QPointer<StoryHook> m_hook; // owned by the main story
     ListNumbering m_lists;
     std::vector<LayoutPage> m_pages;
     PageState m_next;

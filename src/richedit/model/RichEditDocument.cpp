@@ -5,7 +5,6 @@
 
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextImageFormat>
 #include <QTextTable>
@@ -54,8 +53,8 @@ void RichEditDocument::clear()
 {
     const bool wasModified = isModified();
     m_undo.clear();
-    // The main story's QTextDocument lives as long as this object, so views
-    // and layouts attached to it stay valid across New and Open.
+    // The main story's QTextDocument stays, so views and layouts attached to
+    // it stay valid across New.
     for (auto it = m_stories.begin(); it != m_stories.end();)
         it = it->first == MainStoryId ? std::next(it) : m_stories.erase(it);
     m_nextStoryId = 1;
@@ -96,19 +95,23 @@ void RichEditDocument::attachStory(int id, StoryKind kind)
     auto doc = std::make_unique<QTextDocument>();
     doc->setUndoRedoEnabled(false);
     doc->setDocumentMargin(0);
-    QTextDocument *raw = doc.get();
-    initStory(raw, kind);
-    connect(raw, &QTextDocument::undoCommandAdded, this,
-            [this, raw] { m_undo.push(new StoryUndoCommand(raw)); });
+    initStory(doc.get(), kind);
+    connectStory(doc.get(), kind);
+    m_stories[id] = StoryEntry{kind, std::move(doc)};
+}
+
+void RichEditDocument::connectStory(QTextDocument *story, StoryKind kind)
+{
+    connect(story, &QTextDocument::undoCommandAdded, this,
+            [this, story] { m_undo.push(new StoryUndoCommand(story)); });
     if (kind == StoryKind::Main) {
-        connect(raw, &QTextDocument::contentsChange, this, [this](int, int removed, int) {
+        connect(story, &QTextDocument::contentsChange, this, [this](int, int removed, int) {
             // Only a removal can drop a section's end; new breaks come in
             // through insertSectionBreak and setSectionBreakBlock.
             if (removed > 0)
                 m_sectionCacheValid = false;
         });
     }
-    m_stories[id] = StoryEntry{kind, std::move(doc)};
 }
 
 void RichEditDocument::initStory(QTextDocument *doc, StoryKind kind)
@@ -629,66 +632,53 @@ void RichEditDocument::notifyReset()
 void RichEditDocument::takeContent(RichEditDocument &source)
 {
     m_undo.clear();
+    m_caret = QTextCursor();
+    m_selections.clear();
     for (auto it = m_stories.begin(); it != m_stories.end();)
         it = it->first == MainStoryId ? std::next(it) : m_stories.erase(it);
 
-    // The main story is copied; a fragment of the whole story is what
-    // QTextDocument::clone uses, keeping tables, frames and user properties.
-    QTextDocument *main = mainStory();
-    const QTextDocument *from = source.mainStory();
-    main->setUndoRedoEnabled(false);
-    main->clear();
-    main->setDefaultFont(from->defaultFont());
-    main->rootFrame()->setFrameFormat(from->rootFrame()->frameFormat());
-    QTextCursor c(main);
-    c.insertFragment(QTextDocumentFragment(from));
-    // insertFragment merges the first block into the existing empty one.
-    QTextCursor first(main);
-    first.setBlockFormat(from->begin().blockFormat());
-    first.setBlockCharFormat(from->begin().charFormat());
-    main->setUndoRedoEnabled(true);
-
-    // Other stories move with their QTextDocument; their undo steps now feed
-    // this document's history.
+    // Every story moves over with its QTextDocument, the main story too, so
+    // a large document is not copied again. The two main stories trade
+    // places, so that `source` stays whole until it is cleared below.
+    std::swap(m_stories[MainStoryId], source.m_stories[MainStoryId]);
+    QTextDocument *previous = source.mainStory();
+    disconnect(previous, nullptr, this, nullptr);
+    source.connectStory(previous, StoryKind::Main);
     for (auto it = source.m_stories.begin(); it != source.m_stories.end();) {
         if (it->first == MainStoryId) {
             ++it;
             continue;
         }
-        QTextDocument *raw = it->second.document.get();
-        disconnect(raw, nullptr, &source, nullptr);
-        connect(raw, &QTextDocument::undoCommandAdded, this,
-                [this, raw] { m_undo.push(new StoryUndoCommand(raw)); });
         m_stories[it->first] = std::move(it->second);
         it = source.m_stories.erase(it);
     }
+    for (auto &[id, entry] : m_stories) {
+        disconnect(entry.document.get(), nullptr, &source, nullptr);
+        connectStory(entry.document.get(), entry.kind);
+    }
     m_nextStoryId = source.m_nextStoryId;
 
-    m_sectionProps = source.m_sectionProps;
+    m_sectionProps = std::move(source.m_sectionProps);
     m_finalSectionId = source.m_finalSectionId;
     m_nextSectionId = source.m_nextSectionId;
     m_sectionCacheValid = false;
-    m_styles = source.m_styles;
-    m_lists = source.m_lists;
-    m_images = source.m_images;
-    m_fields = source.m_fields;
+    m_styles = std::move(source.m_styles);
+    m_lists = std::move(source.m_lists);
+    m_images = std::move(source.m_images);
+    m_fields = std::move(source.m_fields);
     m_nextFieldId = source.m_nextFieldId;
-    m_objects = source.m_objects;
+    m_objects = std::move(source.m_objects);
     m_nextObjectId = source.m_nextObjectId;
     m_settings = source.m_settings;
-    // Ranges of the main story follow it into the copy.
-    auto retarget = [this](TrackedRange r) {
-        return r.story == MainStoryId ? track(mainStory(), MainStoryId, r.range()) : r;
-    };
-    m_bookmarks.clear();
-    for (const Bookmark &b : std::as_const(source.m_bookmarks))
-        m_bookmarks.append(Bookmark{b.name, retarget(b.range)});
-    m_permissions.clear();
-    for (const PermissionRange &p : std::as_const(source.m_permissions))
-        m_permissions.append(PermissionRange{p.id, p.editor, p.group, retarget(p.range)});
+    // Bookmarks and permissions track their stories, which are this
+    // document's now.
+    m_bookmarks = std::move(source.m_bookmarks);
+    m_permissions = std::move(source.m_permissions);
     m_caretStory = MainStoryId;
     m_caret = QTextCursor(mainStory());
-    m_selections.clear();
+    // Layouts and views attached to the old main story move to the new one
+    // before `source` clears it.
+    emit mainStoryReplaced();
     source.clear();
     notifyReset();
     emit sectionsChanged();

@@ -142,8 +142,9 @@ public:
     // Raised after a reader replaced the whole content.
     void notifyReset();
     // Replaces this document's content with `source`'s (a reader's scratch
-    // document), then notifyReset(). The main story object stays the same,
-    // so views and layouts attached to it stay valid; `source` is left empty.
+    // document), then notifyReset(). The stories move with their
+    // QTextDocuments, the main story too: mainStoryReplaced() tells layouts
+    // and views attached to the old one to move over. `source` is left empty.
     void takeContent(RichEditDocument &source);
 
 signals:
@@ -153,6 +154,8 @@ signals:
     void settingsChanged();
     void objectsChanged();
     void storyCreated(int id);
+    // mainStory() is another QTextDocument now (after takeContent).
+    void mainStoryReplaced();
     void documentReset();
 
 private:
@@ -164,6 +167,8 @@ private:
     // A cursor at a story position (clamped), null for an unknown story.
     QTextCursor cursorAt(DocumentPosition position) const;
     void attachStory(int id, StoryKind kind);
+    // Feeds the story's undo steps and, for the main story, its edits into this document.
+    void connectStory(QTextDocument *story, StoryKind kind);
     void initStory(QTextDocument *doc, StoryKind kind);
     void rebuildSectionCache() const;
     int sectionPropertiesId(int index) const;
