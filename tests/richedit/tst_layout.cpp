@@ -2,13 +2,16 @@
 #include "richedit/layout/PaginatedLayout.h"
 #include "richedit/layout/PdfExport.h"
 #include "richedit/layout/StoryBox.h"
+#include "richedit/layout/TextShaping.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -103,6 +106,9 @@ private slots:
     void footnotesSitAtTheFootOfTheirPage();
     void endnotesFollowTheText();
     void incrementalLayoutMatchesFullLayout();
+    void textNeedingShapingIsShaped_data();
+    void textNeedingShapingIsShaped();
+    void plainTextTakesCharacterMapGlyphsUntilShapingIsNeeded();
     void rendersAPage();
     void pdfHasEveryPage();
 };
@@ -557,6 +563,67 @@ void LayoutTest::incrementalLayoutMatchesFullLayout()
     c.setPosition(10);
     c.insertText(words(900));
     check("text near the start");
+}
+
+void LayoutTest::textNeedingShapingIsShaped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shaped");
+    QTest::newRow("latin") << QStringLiteral("office AV Wa, “quoted” – 1½ €") << false;
+    QTest::newRow("greek, cyrillic, han")
+        << QStringLiteral("Ελληνικά Кириллица 漢字 かな") << false;
+    QTest::newRow("line break, object, symbol font")
+        << QStringLiteral("a\u2028b\uFFFC\uF0A7") << false;
+    QTest::newRow("combining mark") << QStringLiteral("e\u0301") << true;
+    QTest::newRow("soft hyphen") << QStringLiteral("hy\u00ADphen") << true;
+    QTest::newRow("zero-width joiner") << QStringLiteral("a\u200Db") << true;
+    QTest::newRow("arabic") << QStringLiteral("سلام") << true;
+    QTest::newRow("hebrew") << QStringLiteral("שלום") << true;
+    QTest::newRow("devanagari") << QStringLiteral("नमस्ते") << true;
+    QTest::newRow("thai") << QStringLiteral("สวัสดี") << true;
+    QTest::newRow("emoji") << QStringLiteral("\U0001F600") << true;
+}
+
+void LayoutTest::textNeedingShapingIsShaped()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, shaped);
+    QCOMPARE(TextShaping::isNeeded(text), shaped);
+}
+
+void LayoutTest::plainTextTakesCharacterMapGlyphsUntilShapingIsNeeded()
+{
+    // Plain text shows the font's own glyphs at their own advances: no
+    // kerning, no ligatures, as Word shows it. Arabic typed in later is
+    // shaped into its joined forms.
+    Fixture f;
+    QTextCharFormat sans;
+    sans.setFontFamilies({QStringLiteral("DejaVu Sans")});
+    sans.setFontPointSize(12);
+    QTextCursor(f.main()).insertText(QStringLiteral("AVATAR office"), sans);
+    f.layout->layoutAll();
+    auto firstRun = [&f] {
+        const QTextBlock block = f.layout->page(0).lines.back().block;
+        return block.layout()->lineAt(0).glyphRuns().value(0);
+    };
+    const QGlyphRun plain = firstRun();
+    const QRawFont font = plain.rawFont();
+    const QList<quint32> mapped = font.glyphIndexesForString(QStringLiteral("AVATAR office"));
+    QCOMPARE(plain.glyphIndexes(), mapped);
+    const QList<QPointF> advances = font.advancesForGlyphIndexes(mapped);
+    qreal x = plain.positions().front().x();
+    for (int i = 0; i < mapped.size(); ++i) {
+        QVERIFY(qAbs(plain.positions()[i].x() - x) < 1);
+        x += advances[i].x();
+    }
+
+    QTextCursor c(f.main());
+    c.movePosition(QTextCursor::End);
+    c.insertBlock();
+    c.insertText(QStringLiteral("سلام"), sans);
+    f.layout->layoutAll();
+    // Lam and alef always join into one glyph.
+    QCOMPARE(firstRun().glyphIndexes().size(), 3);
 }
 
 void LayoutTest::rendersAPage()

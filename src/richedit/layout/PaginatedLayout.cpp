@@ -4,6 +4,7 @@
 #include "LayoutDevice.h"
 #include "PageObjects.h"
 #include "StoryBox.h"
+#include "TextShaping.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
@@ -100,13 +101,14 @@ PaginatedLayout::PaginatedLayout(RichEditDocument *model)
         // A reader may have brought in stories of its own.
         for (int id : m_model->storyIds())
             watchStory(id);
-        invalidateAll();
+        chooseShaping();
     });
     connect(model, &RichEditDocument::storyCreated, this, &PaginatedLayout::watchStory);
     connect(model, &RichEditDocument::mainStoryReplaced, this, &PaginatedLayout::attachToMainStory);
     for (int id : m_model->storyIds())
         watchStory(id);
     attachToMainStory();
+    chooseShaping();
 }
 
 PaginatedLayout::~PaginatedLayout()
@@ -123,6 +125,14 @@ void PaginatedLayout::attachToMainStory()
     QTextDocument *story = m_model->mainStory();
     m_hook = new StoryHook(this, story);
     story->setDocumentLayout(m_hook);
+    invalidateAll();
+}
+
+void PaginatedLayout::chooseShaping()
+{
+    const QTextDocument *story = m_model->mainStory();
+    m_shaped = TextShaping::isNeeded(story, 0, story->characterCount() - 1);
+    TextShaping::apply(m_model->mainStory(), m_shaped);
     invalidateAll();
 }
 
@@ -622,6 +632,13 @@ void PaginatedLayout::relayoutDirty()
     const int from = m_dirtyFrom;
     const int to = m_dirtyTo;
     m_dirtyFrom = m_dirtyTo = -1;
+    if (!m_shaped && TextShaping::isNeeded(m_model->mainStory(), from, to)) {
+        // Text that needs shaping came in: the whole story is shaped from now on.
+        m_shaped = true;
+        TextShaping::apply(m_model->mainStory(), true);
+        invalidateAll();
+        return;
+    }
     if (m_pages.empty())
         return;
 

@@ -80,6 +80,8 @@ private:
     class StoryHook;
     // Installs a StoryHook on the model's current main story.
     void attachToMainStory();
+    // Whether the main story is shaped, from all its text; lays it all out anew.
+    void chooseShaping();
     void documentChanged(int from, int charsRemoved, int charsAdded);
     struct PageState
     {
@@ -144,6 +146,7 @@ private:
     QSet<const QTextDocument *> m_watched;
     std::vector<int> m_endnotes;
     bool m_endnotesKnown = false;
+    bool m_shaped = true; // the main story's text goes through OpenType shaping
 };
 
 } // namespace richedit

@@ -127,7 +127,11 @@ void RichEditDocument::initStory(QTextDocument *doc, StoryKind kind)
         bf.setBottomMargin(0);
     c.setBlockFormat(bf);
     c.setBlockCharFormat(m_styles.resolvedCharFormat(StyleSheet::normalStyleName()));
-    doc->setDefaultFont(m_styles.resolvedCharFormat(StyleSheet::normalStyleName()).font());
+    // Word kerns only text that asks for it, and LibreOffice reads Word's
+    // files the same way; Qt would kern everything.
+    QFont font = m_styles.resolvedCharFormat(StyleSheet::normalStyleName()).font();
+    font.setKerning(false);
+    doc->setDefaultFont(font);
     doc->setUndoRedoEnabled(true);
 }
 
