@@ -1,5 +1,6 @@
 #include "richedit/layout/PagePainter.h"
 #include "richedit/layout/PaginatedLayout.h"
+#include "richedit/layout/PainterCanvas.h"
 #include "richedit/layout/PdfExport.h"
 #include "richedit/layout/StoryBox.h"
 #include "richedit/layout/TextShaping.h"
@@ -693,7 +694,10 @@ void LayoutTest::rendersAPage()
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.scale(scale, scale);
-    PagePainter(f.layout).paint(&painter, page, PagePainter::Options{});
+    {
+        PainterCanvas canvas(&painter);
+        PagePainter(f.layout).paint(&canvas, page, PagePainter::Options{});
+    }
     painter.end();
 
     const QString dir = qEnvironmentVariable("MARLIX_TEST_OUTPUT", QDir::tempPath());

@@ -1,11 +1,13 @@
 #include "PagePainter.h"
 
 #include "LayoutDevice.h"
+#include "LinePainter.h"
+#include "PageCanvas.h"
 #include "PaginatedLayout.h"
 #include "StoryBox.h"
 #include "richedit/model/RichEditDocument.h"
 
-#include <QPainter>
+#include <QPen>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -15,7 +17,7 @@ namespace {
 
 // Draws a short text (a list label or a line number) with a font measured
 // on the layout device, so it scales with the page.
-void drawText(QPainter *painter, const QString &text, const QTextCharFormat &format,
+void drawText(PageCanvas *canvas, const QString &text, const QTextCharFormat &format,
               const QPointF &baselineStart, bool rightAligned)
 {
     QTextLayout layout(text, format.font(), layoutDevice());
@@ -32,7 +34,8 @@ void drawText(QPainter *painter, const QString &text, const QTextCharFormat &for
     if (!line.isValid())
         return;
     const qreal x = rightAligned ? baselineStart.x() - line.naturalTextWidth() : baselineStart.x();
-    layout.draw(painter, QPointF(x, baselineStart.y() - line.ascent()));
+    LinePainter(canvas, nullptr)
+        .drawLayout(layout, QPointF(x, baselineStart.y() - line.ascent()), {});
 }
 
 QPen borderPen(const QBrush &brush, qreal width, QTextFrameFormat::BorderStyle style)
@@ -54,28 +57,26 @@ QPen borderPen(const QBrush &brush, qreal width, QTextFrameFormat::BorderStyle s
 
 } // namespace
 
-void PagePainter::paint(QPainter *painter, const LayoutPage &page, const Options &options) const
+void PagePainter::paint(PageCanvas *canvas, const LayoutPage &page, const Options &options) const
 {
-    painter->save();
+    canvas->save();
     const QRectF pageRect(QPointF(0, 0), page.size());
     const QColor pageColor = m_layout->model()->settings().pageColor;
-    painter->fillRect(pageRect, pageColor.isValid() ? pageColor : QColor(Qt::white));
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    canvas->fillRect(pageRect, pageColor.isValid() ? pageColor : QColor(Qt::white));
 
-    paintObjects(painter, page, true);
-    paintHeaderFooter(painter, page, options);
+    paintObjects(canvas, page, true);
+    paintHeaderFooter(canvas, page, options);
     if (options.activeStory != MainStoryId)
-        painter->setOpacity(0.45);
-    paintCells(painter, page);
-    paintLines(painter, page, options);
-    paintLineNumbers(painter, page);
-    paintNotes(painter, page, options);
-    paintObjects(painter, page, false);
-    painter->restore();
+        canvas->setOpacity(0.45);
+    paintCells(canvas, page);
+    paintLines(canvas, page, options);
+    paintLineNumbers(canvas, page);
+    paintNotes(canvas, page, options);
+    paintObjects(canvas, page, false);
+    canvas->restore();
 }
 
-void PagePainter::paintHeaderFooter(QPainter *painter, const LayoutPage &page,
+void PagePainter::paintHeaderFooter(PageCanvas *canvas, const LayoutPage &page,
                                     const Options &options) const
 {
     if (page.blank)
@@ -88,46 +89,46 @@ void PagePainter::paintHeaderFooter(QPainter *painter, const LayoutPage &page,
             continue;
         const qreal y =
             which == 0 ? s.headerDistance : s.pageHeight - s.footerDistance - box->height();
-        painter->save();
+        canvas->save();
         if (options.activeStory == MainStoryId || options.activeStory != story)
-            painter->setOpacity(options.activeStory == MainStoryId ? 1.0 : 0.45);
-        box->draw(painter, QPointF(s.margins.left, y));
-        painter->restore();
+            canvas->setOpacity(options.activeStory == MainStoryId ? 1.0 : 0.45);
+        box->draw(canvas, QPointF(s.margins.left, y));
+        canvas->restore();
     }
 }
 
-void PagePainter::paintNotes(QPainter *painter, const LayoutPage &page,
+void PagePainter::paintNotes(PageCanvas *canvas, const LayoutPage &page,
                              const Options &options) const
 {
     if (page.footnotes.empty() && page.endnotes.empty())
         return;
     const qreal left = page.setup.margins.left;
     const qreal width = page.setup.textWidth();
-    painter->save();
+    canvas->save();
     if (options.activeStory != MainStoryId)
-        painter->setOpacity(0.45);
+        canvas->setOpacity(0.45);
     // The separator: a short rule, as Word draws it, two inches or a third
     // of a narrow column.
     auto separator = [&](qreal top) {
         const qreal y = top + FootnoteSeparatorHeight / 2;
-        painter->setPen(QPen(Qt::black, 10));
-        painter->drawLine(QPointF(left, y), QPointF(left + std::min<qreal>(2880, width / 3), y));
+        canvas->strokeLine(QLineF(left, y, left + std::min<qreal>(2880, width / 3), y),
+                           QPen(Qt::black, 10));
     };
     if (!page.endnotes.empty() && page.endnoteStart == 0)
         separator(page.endnotes.front().second - FootnoteSeparatorHeight);
     if (!page.footnotes.empty())
         separator(page.bodyRect.bottom() - page.footnoteHeight);
     for (const PaginatedLayout::NotePlace &note : m_layout->notePlaces(page))
-        note.box->draw(painter, note.origin);
-    painter->restore();
+        note.box->draw(canvas, note.origin);
+    canvas->restore();
 }
 
-void PagePainter::paintCells(QPainter *painter, const LayoutPage &page) const
+void PagePainter::paintCells(PageCanvas *canvas, const LayoutPage &page) const
 {
     for (const PlacedCell &c : page.cells) {
         const QBrush shade = c.format.background();
         if (shade.style() != Qt::NoBrush)
-            painter->fillRect(c.rect, shade);
+            canvas->fillRect(c.rect, shade.color());
     }
     for (const PlacedCell &c : page.cells) {
         const QTextTableCellFormat &f = c.format;
@@ -164,15 +165,15 @@ void PagePainter::paintCells(QPainter *painter, const LayoutPage &page) const
         for (const Side &side : sides) {
             if (side.width <= 0 || side.style == QTextFrameFormat::BorderStyle_None)
                 continue;
-            painter->setPen(borderPen(side.brush, side.width, side.style));
-            painter->drawLine(side.line);
+            canvas->strokeLine(side.line, borderPen(side.brush, side.width, side.style));
         }
     }
 }
 
-void PagePainter::paintLines(QPainter *painter, const LayoutPage &page,
+void PagePainter::paintLines(PageCanvas *canvas, const LayoutPage &page,
                              const Options &options) const
 {
+    const LinePainter lines(canvas, &m_layout->model()->images());
     const bool clipped = !options.area.isEmpty();
     for (const PlacedLines &l : page.lines) {
         if (clipped && (l.bottom < options.area.top() || l.top > options.area.bottom()))
@@ -196,15 +197,11 @@ void PagePainter::paintLines(QPainter *painter, const LayoutPage &page,
             fr.format.setBackground(options.selectionColor);
             selections.append(fr);
         }
-        // Only this page's lines: the clip band skips the others.
-        const QTextLine first = layout->lineAt(l.firstLine);
-        const QTextLine last = layout->lineAt(l.firstLine + l.lineCount - 1);
-        const qreal top = l.offset.y() + first.y();
-        const qreal bottom = l.offset.y() + last.y() + last.height();
-        const QRectF clip(-1e7, top + 1, 2e7, std::max<qreal>(1, bottom - top - 2));
-        layout->draw(painter, l.offset, selections, clip);
+        // Only this page's lines of the block.
+        lines.drawBlock(l.block, l.offset, l.firstLine, l.lineCount, selections);
 
         if (!l.label.isEmpty()) {
+            const QTextLine first = layout->lineAt(l.firstLine);
             const QTextBlockFormat bf = l.block.blockFormat();
             QTextCharFormat cf = l.block.charFormat();
             QTextBlock::iterator it = l.block.begin();
@@ -213,13 +210,13 @@ void PagePainter::paintLines(QPainter *painter, const LayoutPage &page,
             cf.clearProperty(QTextFormat::TextUnderlineStyle);
             cf.setFontUnderline(false);
             const qreal x = l.areaLeft + bf.leftMargin() + bf.textIndent();
-            drawText(painter, l.label, cf, QPointF(x, l.offset.y() + first.y() + first.ascent()),
+            drawText(canvas, l.label, cf, QPointF(x, l.offset.y() + first.y() + first.ascent()),
                      false);
         }
     }
 }
 
-void PagePainter::paintLineNumbers(QPainter *painter, const LayoutPage &page) const
+void PagePainter::paintLineNumbers(PageCanvas *canvas, const LayoutPage &page) const
 {
     if (page.lineNumbers.empty())
         return;
@@ -227,10 +224,10 @@ void PagePainter::paintLineNumbers(QPainter *painter, const LayoutPage &page) co
     cf.setFont(m_layout->model()->mainStory()->defaultFont());
     cf.setForeground(QColor(Qt::black));
     for (const LineNumberMark &m : page.lineNumbers)
-        drawText(painter, QString::number(m.number), cf, QPointF(m.x, m.baseline), true);
+        drawText(canvas, QString::number(m.number), cf, QPointF(m.x, m.baseline), true);
 }
 
-void PagePainter::paintObjects(QPainter *painter, const LayoutPage &page, bool behindText) const
+void PagePainter::paintObjects(PageCanvas *canvas, const LayoutPage &page, bool behindText) const
 {
     const RichEditDocument *model = m_layout->model();
     for (const PlacedObject &o : page.objects) {
@@ -240,22 +237,20 @@ void PagePainter::paintObjects(QPainter *painter, const LayoutPage &page, bool b
         if (obj->kind == FloatingObject::Kind::Picture) {
             const QImage image = model->images().image(obj->imageId);
             if (image.isNull()) {
-                painter->fillRect(o.rect, QColor(225, 225, 225));
-                painter->setPen(QPen(QColor(160, 160, 160), 10));
-                painter->drawRect(o.rect);
+                canvas->fillRect(o.rect, QColor(225, 225, 225));
+                canvas->strokeRect(o.rect, QPen(QColor(160, 160, 160), 10));
             } else {
-                painter->drawImage(o.rect, image);
+                canvas->drawImage(o.rect, image);
             }
         } else {
-            painter->fillRect(o.rect, Qt::white);
-            painter->setPen(QPen(Qt::black, 10));
-            painter->drawRect(o.rect);
+            canvas->fillRect(o.rect, Qt::white);
+            canvas->strokeRect(o.rect, QPen(Qt::black, 10));
             auto box = m_layout->storyBox(obj->textBoxStory, o.rect.width() - 288, page.pageNumber);
             if (box) {
-                painter->save();
-                painter->setClipRect(o.rect);
-                box->draw(painter, o.rect.topLeft() + QPointF(144, 72));
-                painter->restore();
+                canvas->save();
+                canvas->clipRect(o.rect);
+                box->draw(canvas, o.rect.topLeft() + QPointF(144, 72));
+                canvas->restore();
             }
         }
     }

@@ -6,16 +6,15 @@
 #include <QList>
 #include <QRectF>
 
-class QPainter;
-
 namespace richedit {
 
+class PageCanvas;
 class PaginatedLayout;
 struct LayoutPage;
 
-// Paints one laid-out page in page coordinates (twips) on any painter: the
-// screen, the print preview, a printer or a PDF writer. The caller sets the
-// painter's transform from twips to its device.
+// Paints one laid-out page in page coordinates (twips) on any canvas: the
+// screen, the print preview, a printer or a PDF file. A QPainter's caller
+// sets its transform from twips to its device.
 class PagePainter
 {
 public:
@@ -31,16 +30,17 @@ public:
     };
 
     explicit PagePainter(const PaginatedLayout *layout) : m_layout(layout) {}
-    void paint(QPainter *painter, const LayoutPage &page, const Options &options) const;
+    void paint(PageCanvas *canvas, const LayoutPage &page, const Options &options) const;
 
 private:
-    void paintObjects(QPainter *painter, const LayoutPage &page, bool behindText) const;
-    void paintCells(QPainter *painter, const LayoutPage &page) const;
-    void paintLines(QPainter *painter, const LayoutPage &page, const Options &options) const;
-    void paintHeaderFooter(QPainter *painter, const LayoutPage &page, const Options &options) const;
-    void paintLineNumbers(QPainter *painter, const LayoutPage &page) const;
+    void paintObjects(PageCanvas *canvas, const LayoutPage &page, bool behindText) const;
+    void paintCells(PageCanvas *canvas, const LayoutPage &page) const;
+    void paintLines(PageCanvas *canvas, const LayoutPage &page, const Options &options) const;
+    void paintHeaderFooter(PageCanvas *canvas, const LayoutPage &page,
+                           const Options &options) const;
+    void paintLineNumbers(PageCanvas *canvas, const LayoutPage &page) const;
     // Footnotes at the foot of the page, endnotes below the end of the text.
-    void paintNotes(QPainter *painter, const LayoutPage &page, const Options &options) const;
+    void paintNotes(PageCanvas *canvas, const LayoutPage &page, const Options &options) const;
 
     const PaginatedLayout *m_layout;
 };

@@ -10,7 +10,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
-#include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextImageFormat>
@@ -71,18 +70,6 @@ protected:
         item.setDescent(0);
     }
     void positionInlineObject(QTextInlineObject, int, const QTextFormat &) override {}
-    void drawInlineObject(QPainter *painter, const QRectF &rect, QTextInlineObject, int,
-                          const QTextFormat &format) override
-    {
-        if (!m_owner || format.toCharFormat().objectType() != QTextFormat::ImageObject)
-            return;
-        const QImage image =
-            m_owner->model()->images().image(format.stringProperty(ModelProperty::ImageId));
-        if (image.isNull())
-            painter->fillRect(rect, QColor(230, 230, 230));
-        else
-            painter->drawImage(rect, image);
-    }
 
 private:
     QPointer<PaginatedLayout> m_owner;

@@ -3,6 +3,7 @@
 #include "LayoutDevice.h"
 #include "PagePainter.h"
 #include "PaginatedLayout.h"
+#include "PainterCanvas.h"
 #include "richedit/model/RichEditDocument.h"
 
 #include <QPageSize>
@@ -44,7 +45,8 @@ bool PdfExport::write(PaginatedLayout *layout, const QString &fileName, QString 
                 *error = QStringLiteral("cannot write the PDF");
                 return false;
             }
-            pagePainter.paint(&painter, page, PagePainter::Options{});
+            PainterCanvas canvas(&painter);
+            pagePainter.paint(&canvas, page, PagePainter::Options{});
         }
         painter.end();
     }

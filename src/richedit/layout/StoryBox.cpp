@@ -1,10 +1,10 @@
 #include "StoryBox.h"
 
 #include "LayoutDevice.h"
+#include "LinePainter.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
-#include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -44,6 +44,7 @@ bool StoryBox::dependsOnPage(const RichEditDocument *model, const QTextDocument 
 
 StoryBox::StoryBox(const RichEditDocument *model, const QTextDocument *story, qreal width,
                    int pageNumber, int pageCount)
+    : m_model(model)
 {
     qreal y = 0;
     for (QTextBlock b = story->begin(); b.isValid(); b = b.next()) {
@@ -160,15 +161,15 @@ QString StoryBox::text() const
     return lines.join(u'\n');
 }
 
-void StoryBox::draw(QPainter *painter, const QPointF &origin) const
+void StoryBox::draw(PageCanvas *canvas, const QPointF &origin) const
 {
-    for (const Block &b : m_blocks)
-        b.layout->draw(painter, origin + QPointF(0, b.y));
+    draw(canvas, origin, {}, QColor());
 }
 
-void StoryBox::draw(QPainter *painter, const QPointF &origin,
+void StoryBox::draw(PageCanvas *canvas, const QPointF &origin,
                     const QList<std::pair<int, int>> &ranges, const QColor &highlight) const
 {
+    const LinePainter lines(canvas, &m_model->images());
     for (const Block &b : m_blocks) {
         QList<QTextLayout::FormatRange> local;
         for (const auto &[start, end] : ranges) {
@@ -182,7 +183,8 @@ void StoryBox::draw(QPainter *painter, const QPointF &origin,
             r.format.setBackground(highlight);
             local.append(r);
         }
-        b.layout->draw(painter, origin + QPointF(0, b.y), local);
+        lines.drawLayout(*b.layout, origin + QPointF(0, b.y), local);
     }
 }
+
 } // namespace richedit

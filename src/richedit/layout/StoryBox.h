@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-class QPainter;
 class QTextDocument;
 
 namespace richedit {
 
+class PageCanvas;
 class RichEditDocument;
 
 // A small story (a header, footer or text box) laid out as one column at a
@@ -26,9 +26,9 @@ public:
     qreal height() const { return m_height; }
     // The text as shown, paragraphs separated by newlines.
     QString text() const;
-    void draw(QPainter *painter, const QPointF &origin) const;
+    void draw(PageCanvas *canvas, const QPointF &origin) const;
     // Draws with the story ranges [start, end) highlighted.
-    void draw(QPainter *painter, const QPointF &origin, const QList<std::pair<int, int>> &ranges,
+    void draw(PageCanvas *canvas, const QPointF &origin, const QList<std::pair<int, int>> &ranges,
               const QColor &highlight) const;
     // The caret's box for a story position, in box coordinates.
     QRectF caretRect(int position) const;
@@ -57,6 +57,7 @@ private:
         int toText(int offset) const;
         int toStory(int textOffset) const;
     };
+    const RichEditDocument *m_model;
     std::vector<Block> m_blocks;
     qreal m_height = 0;
 };

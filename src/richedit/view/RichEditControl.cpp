@@ -2,6 +2,7 @@
 
 #include "richedit/layout/PagePainter.h"
 #include "richedit/layout/PaginatedLayout.h"
+#include "richedit/layout/PainterCanvas.h"
 #include "richedit/layout/StoryBox.h"
 #include "richedit/model/ModelProperty.h"
 
@@ -755,36 +756,39 @@ void RichEditControl::paintEvent(QPaintEvent *event)
         painter.setClipRect(QRectF(QPointF(0, 0), m_layout->page(i).size()));
         options.area =
             QRectF(m_stack.toPage(i, visible.topLeft()), m_stack.toPage(i, visible.bottomRight()));
-        pagePainter.paint(&painter, m_layout->page(i), options);
-        if (m_story != MainStoryId && i == m_storyPage) {
-            // The header or footer being edited, with its selection.
-            QPointF origin;
-            const bool textBox = m_document.storyKind(m_story) == StoryKind::TextBox;
-            if (auto box = activeBox(i, &origin); box && textBox) {
-                QList<std::pair<int, int>> ranges;
-                if (m_cursor.hasSelection())
-                    ranges.append({m_cursor.selectionStart(), m_cursor.selectionEnd()});
-                // The box being edited: framed, with its selection.
-                for (const PlacedObject &o : m_layout->page(i).objects) {
-                    if (o.objectId != m_storyObject)
-                        continue;
-                    painter.fillRect(o.rect, Qt::white);
-                    painter.setPen(QPen(QColor(0x2B579A), 15));
-                    painter.drawRect(o.rect);
+        {
+            PainterCanvas canvas(&painter);
+            pagePainter.paint(&canvas, m_layout->page(i), options);
+            if (m_story != MainStoryId && i == m_storyPage) {
+                // The header or footer being edited, with its selection.
+                QPointF origin;
+                const bool textBox = m_document.storyKind(m_story) == StoryKind::TextBox;
+                if (auto box = activeBox(i, &origin); box && textBox) {
+                    QList<std::pair<int, int>> ranges;
+                    if (m_cursor.hasSelection())
+                        ranges.append({m_cursor.selectionStart(), m_cursor.selectionEnd()});
+                    // The box being edited: framed, with its selection.
+                    for (const PlacedObject &o : m_layout->page(i).objects) {
+                        if (o.objectId != m_storyObject)
+                            continue;
+                        painter.fillRect(o.rect, Qt::white);
+                        painter.setPen(QPen(QColor(0x2B579A), 15));
+                        painter.drawRect(o.rect);
+                    }
+                    box->draw(&canvas, origin, ranges, options.selectionColor);
+                } else if (box) {
+                    const QRectF area(0, origin.y() - 120, m_layout->page(i).size().width(),
+                                      box->height() + 240);
+                    painter.setPen(QPen(QColor(0x2B579A), 12, Qt::DashLine));
+                    painter.drawLine(area.bottomLeft(), area.bottomRight());
+                    QList<std::pair<int, int>> ranges;
+                    if (m_cursor.hasSelection())
+                        ranges.append({m_cursor.selectionStart(), m_cursor.selectionEnd()});
+                    painter.fillRect(
+                        QRectF(origin, QSizeF(m_layout->page(i).setup.textWidth(), box->height())),
+                        Qt::white);
+                    box->draw(&canvas, origin, ranges, options.selectionColor);
                 }
-                box->draw(&painter, origin, ranges, options.selectionColor);
-            } else if (box) {
-                const QRectF area(0, origin.y() - 120, m_layout->page(i).size().width(),
-                                  box->height() + 240);
-                painter.setPen(QPen(QColor(0x2B579A), 12, Qt::DashLine));
-                painter.drawLine(area.bottomLeft(), area.bottomRight());
-                QList<std::pair<int, int>> ranges;
-                if (m_cursor.hasSelection())
-                    ranges.append({m_cursor.selectionStart(), m_cursor.selectionEnd()});
-                painter.fillRect(
-                    QRectF(origin, QSizeF(m_layout->page(i).setup.textWidth(), box->height())),
-                    Qt::white);
-                box->draw(&painter, origin, ranges, options.selectionColor);
             }
         }
         painter.restore();

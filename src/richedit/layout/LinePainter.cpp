@@ -1,0 +1,212 @@
+#include "LinePainter.h"
+
+#include "PageCanvas.h"
+#include "richedit/model/ImageStore.h"
+#include "richedit/model/ModelProperty.h"
+
+#include <QGlyphRun>
+#include <QPen>
+#include <QRawFont>
+#include <QTextBlock>
+#include <QTextImageFormat>
+
+#include <algorithm>
+
+namespace richedit {
+
+namespace {
+
+// Underline position and thickness of a font, from its PostScript table.
+struct Decoration
+{
+    qreal underline = 0; // below the baseline
+    qreal thickness = 0;
+};
+
+Decoration decorationOf(const QRawFont &font)
+{
+    const QByteArray post = font.fontTable("post");
+    const QByteArray head = font.fontTable("head");
+    auto s16 = [](const QByteArray &t, int at) {
+        return qint16(quint16(uchar(t[at])) << 8 | uchar(t[at + 1]));
+    };
+    const qreal em = font.pixelSize();
+    Decoration d{em / 10, em / 20};
+    if (post.size() >= 12 && head.size() >= 20) {
+        const int unitsPerEm = quint16(s16(head, 18));
+        if (unitsPerEm > 0) {
+            d.underline = -s16(post, 8) * em / unitsPerEm;
+            d.thickness = std::max<qreal>(s16(post, 10) * em / unitsPerEm, 1);
+        }
+    }
+    return d;
+}
+
+QColor textColor(const QTextCharFormat &format)
+{
+    const QBrush brush = format.foreground();
+    return brush.style() == Qt::NoBrush ? QColor(Qt::black) : brush.color();
+}
+
+} // namespace
+
+LinePainter::LinePainter(PageCanvas *canvas, const ImageStore *images)
+    : m_canvas(canvas), m_images(images)
+{
+}
+
+void LinePainter::drawBlock(const QTextBlock &block, const QPointF &offset, int first, int count,
+                            const QList<QTextLayout::FormatRange> &highlights) const
+{
+    // Runs of equal format, from the block's fragments.
+    std::vector<Run> runs;
+    int lastIndex = -1;
+    const int blockStart = block.position();
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.charFormatIndex() == lastIndex) {
+            runs.back().length += fragment.length();
+            continue;
+        }
+        lastIndex = fragment.charFormatIndex();
+        runs.push_back(
+            Run{fragment.position() - blockStart, fragment.length(), fragment.charFormat()});
+    }
+    const QString text = block.text();
+    const QTextLayout *layout = block.layout();
+    for (int i = first; i < first + count; ++i)
+        drawLine(layout->lineAt(i), text, runs, offset, highlights);
+}
+
+void LinePainter::drawLayout(const QTextLayout &layout, const QPointF &offset,
+                             const QList<QTextLayout::FormatRange> &highlights) const
+{
+    // Text outside the format ranges shows in the layout's font.
+    std::vector<Run> runs;
+    const QString text = layout.text();
+    QTextCharFormat plain;
+    plain.setFont(layout.font());
+    int at = 0;
+    for (const QTextLayout::FormatRange &r : layout.formats()) {
+        if (r.start > at)
+            runs.push_back(Run{at, r.start - at, plain});
+        runs.push_back(Run{r.start, r.length, r.format});
+        at = r.start + r.length;
+    }
+    if (at < text.size())
+        runs.push_back(Run{at, int(text.size()) - at, plain});
+    for (int i = 0; i < layout.lineCount(); ++i)
+        drawLine(layout.lineAt(i), text, runs, offset, highlights);
+}
+
+std::pair<qreal, qreal> LinePainter::span(const QTextLine &line, int from, int to)
+{
+    const qreal a = line.cursorToX(from);
+    const qreal b = line.cursorToX(to);
+    return {std::min(a, b), std::max(a, b)};
+}
+
+void LinePainter::drawLine(const QTextLine &line, QStringView text, const std::vector<Run> &runs,
+                           const QPointF &offset,
+                           const QList<QTextLayout::FormatRange> &highlights) const
+{
+    const int start = line.textStart();
+    int end = start + line.textLength();
+    // A line break ending the line shows nothing.
+    while (end > start && text[end - 1] == QChar::LineSeparator)
+        --end;
+    const qreal top = offset.y() + line.y();
+    for (const QTextLayout::FormatRange &h : highlights) {
+        const int from = std::max(h.start, start);
+        const int to = std::min(h.start + h.length, start + line.textLength());
+        if (from >= to)
+            continue;
+        const auto [left, right] = span(line, from, to);
+        m_canvas->fillRect(QRectF(offset.x() + left, top, right - left, line.height()),
+                           h.format.background().color());
+    }
+    for (const Run &run : runs) {
+        const int from = std::max(run.start, start);
+        const int to = std::min(run.start + run.length, end);
+        if (from >= to)
+            continue;
+        if (run.format.objectType() == QTextFormat::ImageObject) {
+            for (int i = from; i < to; ++i)
+                drawPicture(line, run.format, i, offset);
+            continue;
+        }
+        drawText(line, text, run, from, to, offset);
+    }
+}
+
+void LinePainter::drawText(const QTextLine &line, QStringView text, const Run &run, int from,
+                           int to, const QPointF &offset) const
+{
+    const QTextCharFormat &format = run.format;
+    const QBrush background = format.background();
+    if (background.style() != Qt::NoBrush) {
+        const auto [left, right] = span(line, from, to);
+        m_canvas->fillRect(
+            QRectF(offset.x() + left, offset.y() + line.y(), right - left, line.height()),
+            background.color());
+    }
+    const QColor color = textColor(format);
+    const auto valign = format.verticalAlignment();
+    const bool underline = format.fontUnderline();
+    const bool strikeOut = format.fontStrikeOut();
+    const bool overline = format.fontOverline();
+    const QStringView shown = text.mid(from, to - from);
+    for (QGlyphRun run : line.glyphRuns(from, to - from)) {
+        const QRawFont font = run.rawFont();
+        QPointF origin = offset;
+        // Qt lays super- and subscripts out on the line's baseline in a
+        // smaller font; they are drawn raised or lowered, as Qt does.
+        if (valign == QTextCharFormat::AlignSuperScript)
+            origin.ry() -= (font.ascent() + font.descent()) / 2;
+        else if (valign == QTextCharFormat::AlignSubScript)
+            origin.ry() += (font.ascent() + font.descent()) / 6;
+        run.setFlag(QGlyphRun::Underline, false);
+        run.setFlag(QGlyphRun::StrikeOut, false);
+        run.setFlag(QGlyphRun::Overline, false);
+        m_canvas->drawGlyphRun(origin, run, shown, color);
+        if (!underline && !strikeOut && !overline)
+            continue;
+        const QRectF box = run.boundingRect();
+        const qreal baseline = origin.y() + run.positions().front().y();
+        const Decoration d = decorationOf(font);
+        QPen pen(color, d.thickness);
+        pen.setCapStyle(Qt::FlatCap);
+        const qreal left = offset.x() + box.left();
+        const qreal right = offset.x() + box.right();
+        auto rule = [&](qreal y) { m_canvas->strokeLine(QLineF(left, y, right, y), pen); };
+        if (underline) {
+            const QColor ruleColor = format.underlineColor();
+            QPen underlinePen = pen;
+            if (ruleColor.isValid())
+                underlinePen.setColor(ruleColor);
+            const qreal y = baseline + d.underline;
+            m_canvas->strokeLine(QLineF(left, y, right, y), underlinePen);
+        }
+        if (strikeOut)
+            rule(baseline - font.ascent() / 3);
+        if (overline)
+            rule(baseline - font.ascent());
+    }
+}
+
+void LinePainter::drawPicture(const QTextLine &line, const QTextCharFormat &format, int position,
+                              const QPointF &offset) const
+{
+    const QTextImageFormat image = format.toImageFormat();
+    const qreal left = span(line, position, position + 1).first;
+    const QRectF rect(offset.x() + left, offset.y() + line.y() + line.ascent() - image.height(),
+                      image.width(), image.height());
+    const QImage picture =
+        m_images ? m_images->image(format.stringProperty(ModelProperty::ImageId)) : QImage();
+    if (picture.isNull())
+        m_canvas->fillRect(rect, QColor(230, 230, 230));
+    else
+        m_canvas->drawImage(rect, picture);
+}
+
+} // namespace richedit

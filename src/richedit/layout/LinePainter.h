@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QPointF>
+#include <QTextLayout>
+
+#include <utility>
+#include <vector>
+
+class QTextBlock;
+
+namespace richedit {
+
+class ImageStore;
+class PageCanvas;
+
+// Draws the lines of a laid-out QTextLayout on a PageCanvas as glyph runs in
+// their formats' colours, with backgrounds, underlines, strike-outs,
+// super- and subscripts, inline pictures and highlighted ranges: what
+// QTextLayout::draw does on a QPainter, for any canvas.
+class LinePainter
+{
+public:
+    // `images` holds the inline pictures; without it they are grey boxes.
+    LinePainter(PageCanvas *canvas, const ImageStore *images);
+
+    // Lines [first, first + count) of a document block at `offset`, in the
+    // formats of the block's text. `highlights` are ranges of the block
+    // drawn on their background colour.
+    void drawBlock(const QTextBlock &block, const QPointF &offset, int first, int count,
+                   const QList<QTextLayout::FormatRange> &highlights) const;
+    // All lines of a layout of its own, in its format ranges.
+    void drawLayout(const QTextLayout &layout, const QPointF &offset,
+                    const QList<QTextLayout::FormatRange> &highlights) const;
+
+private:
+    struct Run
+    {
+        int start;
+        int length;
+        QTextCharFormat format;
+    };
+    void drawLine(const QTextLine &line, QStringView text, const std::vector<Run> &runs,
+                  const QPointF &offset, const QList<QTextLayout::FormatRange> &highlights) const;
+    void drawText(const QTextLine &line, QStringView text, const Run &run, int from, int to,
+                  const QPointF &offset) const;
+    void drawPicture(const QTextLine &line, const QTextCharFormat &format, int position,
+                     const QPointF &offset) const;
+    // The horizontal span of the line's text from `from` to `to`.
+    static std::pair<qreal, qreal> span(const QTextLine &line, int from, int to);
+
+    PageCanvas *m_canvas;
+    const ImageStore *m_images;
+};
+
+} // namespace richedit
