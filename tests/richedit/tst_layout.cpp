@@ -2,6 +2,7 @@
 #include "richedit/layout/PaginatedLayout.h"
 #include "richedit/layout/PainterCanvas.h"
 #include "richedit/layout/PdfExport.h"
+#include "richedit/layout/PdfSyntax.h"
 #include "richedit/layout/StoryBox.h"
 #include "richedit/layout/TextShaping.h"
 #include "richedit/model/ModelProperty.h"
@@ -12,8 +13,10 @@
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QRawFont>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -112,6 +115,9 @@ private slots:
     void plainTextTakesCharacterMapGlyphsUntilShapingIsNeeded();
     void rendersAPage();
     void pdfHasEveryPage();
+    void pdfShowsTextPicturesAndRules();
+    void pdfNumbers_data();
+    void pdfNumbers();
 };
 
 void LayoutTest::portraitAndLandscapeSections()
@@ -737,6 +743,105 @@ void LayoutTest::pdfHasEveryPage()
     QString error;
     QVERIFY(!PdfExport::write(f.layout, dir.filePath(QStringLiteral("missing/out.pdf")), &error));
     QVERIFY(!error.isEmpty());
+}
+
+void LayoutTest::pdfShowsTextPicturesAndRules()
+{
+    // A page with text in two fonts, colour and a super-script, a table with
+    // borders, a picture, a header with the page number and a footnote:
+    // the PDF embeds its fonts, and its text comes out again.
+    Fixture f;
+    const int header = f.doc.ensureHeaderFooter(0, StoryKind::Header, HeaderFooterType::Odd);
+    f.doc.insertText({header, 0}, QStringLiteral("Header of page "));
+    f.doc.insertField({header, f.doc.story(header)->characterCount() - 1}, QStringLiteral("PAGE"),
+                      QStringLiteral("1"));
+    QTextCursor c(f.main());
+    QTextCharFormat serif;
+    serif.setFontFamilies({QStringLiteral("Liberation Serif")});
+    serif.setForeground(QColor(0xC00000));
+    c.insertText(QStringLiteral("Příliš žluťoučký kůň"), serif);
+    QTextCharFormat sup;
+    sup.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    c.insertText(QStringLiteral("2"), sup);
+    c.insertText(QStringLiteral(" úpěl ďábelské ódy, office (affine) \\ done."), QTextCharFormat());
+    const int note = f.doc.createStory(StoryKind::Footnote);
+    QTextCursor(f.doc.story(note)).insertText(QStringLiteral("The footnote text."));
+    QTextCharFormat mark;
+    mark.setProperty(ModelProperty::NoteStory, note);
+    mark.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    c.insertText(QStringLiteral("1"), mark);
+    QTextTable *table = c.insertTable(2, 2);
+    for (int i = 0; i < 4; ++i) {
+        QTextTableCell cell = table->cellAt(i / 2, i % 2);
+        QTextTableCellFormat cf = cell.format().toTableCellFormat();
+        cf.setBorder(10);
+        cf.setBorderBrush(Qt::black);
+        cf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        cell.setFormat(cf);
+        cell.firstCursorPosition().insertText(QStringLiteral("Cell%1").arg(i + 1));
+    }
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(QColor(0x4472C4));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    c.movePosition(QTextCursor::End);
+    f.doc.insertInlinePicture({MainStoryId, c.position()},
+                              f.doc.images().add(png, QStringLiteral("png")), QSizeF(1200, 900));
+    paragraphs(f.main(), 40);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("page.pdf"));
+    QString error;
+    QVERIFY2(PdfExport::write(f.layout, file, &error), qPrintable(error));
+    QFile pdf(file);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    QVERIFY(bytes.contains("/FontFile2") && bytes.contains("/ToUnicode"));
+    QVERIFY(bytes.contains("/Subtype /Image"));
+    QVERIFY(bytes.contains("/MediaBox [0 0 612 792]"));
+
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QProcess p;
+    p.start(pdftotext, {file, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(p.readAllStandardError(), QByteArray());
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+    QCOMPARE(pages.size(), f.layout->laidOutPageCount());
+    for (const QString &expected :
+         {QStringLiteral("Příliš žluťoučký kůň2 úpěl ďábelské ódy, office (affine) \\ done.1"),
+          QStringLiteral("Cell1"), QStringLiteral("Cell4"), QStringLiteral("Header of page 1"),
+          QStringLiteral("The footnote text.")})
+        QVERIFY2(pages.first().simplified().contains(expected), qPrintable(pages.first()));
+    QVERIFY(pages.last().contains(QStringLiteral("Header of page %1").arg(pages.size())));
+}
+
+void LayoutTest::pdfNumbers_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("integer") << 320.0 << 2 << QByteArray("320 ");
+    QTest::newRow("fraction") << 2296.578 << 2 << QByteArray("2296.58 ");
+    QTest::newRow("trailing zero") << 0.5 << 3 << QByteArray("0.5 ");
+    QTest::newRow("negative") << -0.25 << 2 << QByteArray("-0.25 ");
+    QTest::newRow("rounds to zero") << -0.004 << 2 << QByteArray("0 ");
+    QTest::newRow("no decimals") << 1234.6 << 0 << QByteArray("1235 ");
+}
+
+void LayoutTest::pdfNumbers()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QByteArray, written);
+    QByteArray out;
+    PdfSyntax::number(&out, value, decimals);
+    QCOMPARE(out, written);
 }
 
 QTEST_MAIN(LayoutTest)

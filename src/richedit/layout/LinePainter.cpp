@@ -42,6 +42,18 @@ Decoration decorationOf(const QRawFont &font)
     return d;
 }
 
+// Whether text in the two formats is painted alike: the fonts may differ,
+// as glyph runs carry theirs. Pictures are painted one by one.
+bool samePaint(const QTextCharFormat &a, const QTextCharFormat &b)
+{
+    return a.objectType() != QTextFormat::ImageObject &&
+           b.objectType() != QTextFormat::ImageObject && a.foreground() == b.foreground() &&
+           a.background() == b.background() && a.fontUnderline() == b.fontUnderline() &&
+           a.fontStrikeOut() == b.fontStrikeOut() && a.fontOverline() == b.fontOverline() &&
+           a.underlineColor() == b.underlineColor() &&
+           a.verticalAlignment() == b.verticalAlignment();
+}
+
 QColor textColor(const QTextCharFormat &format)
 {
     const QBrush brush = format.foreground();
@@ -58,19 +70,24 @@ LinePainter::LinePainter(PageCanvas *canvas, const ImageStore *images)
 void LinePainter::drawBlock(const QTextBlock &block, const QPointF &offset, int first, int count,
                             const QList<QTextLayout::FormatRange> &highlights) const
 {
-    // Runs of equal format, from the block's fragments.
+    // Runs painted alike, from the block's fragments: one request for the
+    // glyph runs of each, however many fonts it uses.
     std::vector<Run> runs;
     int lastIndex = -1;
     const int blockStart = block.position();
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        if (fragment.charFormatIndex() == lastIndex) {
-            runs.back().length += fragment.length();
-            continue;
+        const int index = fragment.charFormatIndex();
+        if (index != lastIndex) {
+            QTextCharFormat format = fragment.charFormat();
+            const int start = fragment.position() - blockStart;
+            if (runs.empty() || !samePaint(runs.back().format, format))
+                runs.push_back(Run{start, 0, std::move(format), {}});
+            else
+                runs.back().splits.push_back(start);
+            lastIndex = index;
         }
-        lastIndex = fragment.charFormatIndex();
-        runs.push_back(
-            Run{fragment.position() - blockStart, fragment.length(), fragment.charFormat()});
+        runs.back().length += fragment.length();
     }
     const QString text = block.text();
     const QTextLayout *layout = block.layout();
@@ -89,12 +106,12 @@ void LinePainter::drawLayout(const QTextLayout &layout, const QPointF &offset,
     int at = 0;
     for (const QTextLayout::FormatRange &r : layout.formats()) {
         if (r.start > at)
-            runs.push_back(Run{at, r.start - at, plain});
-        runs.push_back(Run{r.start, r.length, r.format});
+            runs.push_back(Run{at, r.start - at, plain, {}});
+        runs.push_back(Run{r.start, r.length, r.format, {}});
         at = r.start + r.length;
     }
     if (at < text.size())
-        runs.push_back(Run{at, int(text.size()) - at, plain});
+        runs.push_back(Run{at, int(text.size()) - at, plain, {}});
     for (int i = 0; i < layout.lineCount(); ++i)
         drawLine(layout.lineAt(i), text, runs, offset, highlights);
 }
@@ -155,9 +172,11 @@ void LinePainter::drawText(const QTextLine &line, QStringView text, const Run &r
     const bool underline = format.fontUnderline();
     const bool strikeOut = format.fontStrikeOut();
     const bool overline = format.fontOverline();
-    const QStringView shown = text.mid(from, to - from);
-    for (QGlyphRun run : line.glyphRuns(from, to - from)) {
-        const QRawFont font = run.rawFont();
+    const QList<QGlyphRun> glyphRuns = line.glyphRuns(from, to - from);
+    const std::vector<QString> shown = textOfRuns(line, text, run, from, to, glyphRuns);
+    for (qsizetype r = 0; r < glyphRuns.size(); ++r) {
+        QGlyphRun glyphs = glyphRuns[r];
+        const QRawFont font = glyphs.rawFont();
         QPointF origin = offset;
         // Qt lays super- and subscripts out on the line's baseline in a
         // smaller font; they are drawn raised or lowered, as Qt does.
@@ -165,14 +184,14 @@ void LinePainter::drawText(const QTextLine &line, QStringView text, const Run &r
             origin.ry() -= (font.ascent() + font.descent()) / 2;
         else if (valign == QTextCharFormat::AlignSubScript)
             origin.ry() += (font.ascent() + font.descent()) / 6;
-        run.setFlag(QGlyphRun::Underline, false);
-        run.setFlag(QGlyphRun::StrikeOut, false);
-        run.setFlag(QGlyphRun::Overline, false);
-        m_canvas->drawGlyphRun(origin, run, shown, color);
+        glyphs.setFlag(QGlyphRun::Underline, false);
+        glyphs.setFlag(QGlyphRun::StrikeOut, false);
+        glyphs.setFlag(QGlyphRun::Overline, false);
+        m_canvas->drawGlyphRun(origin, glyphs, shown[size_t(r)], color);
         if (!underline && !strikeOut && !overline)
             continue;
-        const QRectF box = run.boundingRect();
-        const qreal baseline = origin.y() + run.positions().front().y();
+        const QRectF box = glyphs.boundingRect();
+        const qreal baseline = origin.y() + glyphs.positions().front().y();
         const Decoration d = decorationOf(font);
         QPen pen(color, d.thickness);
         pen.setCapStyle(Qt::FlatCap);
@@ -192,6 +211,47 @@ void LinePainter::drawText(const QTextLine &line, QStringView text, const Run &r
         if (overline)
             rule(baseline - font.ascent());
     }
+}
+
+std::vector<QString> LinePainter::textOfRuns(const QTextLine &line, QStringView text,
+                                             const Run &run, int from, int to,
+                                             const QList<QGlyphRun> &runs)
+{
+    std::vector<QString> shown(size_t(runs.size()));
+    // Left to right, each font of the run makes one glyph run, in the
+    // order of the text.
+    std::vector<int> bounds{from};
+    for (const int split : run.splits) {
+        if (split > from && split < to)
+            bounds.push_back(split);
+    }
+    bounds.push_back(to);
+    const bool leftToRight = std::none_of(runs.cbegin(), runs.cend(), [](const QGlyphRun &g) {
+        return g.flags() & QGlyphRun::RightToLeft;
+    });
+    if (leftToRight && qsizetype(bounds.size()) == runs.size() + 1) {
+        for (size_t r = 0; r < shown.size(); ++r)
+            shown[r] = text.mid(bounds[r], bounds[r + 1] - bounds[r]).toString();
+        return shown;
+    }
+    // Otherwise (fallback fonts, right to left, tabs) each character goes to
+    // the glyph run around the middle of its place on the line; the runs
+    // come left to right.
+    std::vector<qreal> lefts;
+    for (const QGlyphRun &glyphs : runs) {
+        qreal left = 1e9;
+        for (const QPointF &p : glyphs.positions())
+            left = std::min(left, p.x());
+        lefts.push_back(left);
+    }
+    for (int i = from; i < to; ++i) {
+        const qreal middle = (line.cursorToX(i) + line.cursorToX(i + 1)) / 2;
+        size_t r = 0;
+        while (r + 1 < lefts.size() && lefts[r + 1] <= middle)
+            ++r;
+        shown[r] += text[i];
+    }
+    return shown;
 }
 
 void LinePainter::drawPicture(const QTextLine &line, const QTextCharFormat &format, int position,

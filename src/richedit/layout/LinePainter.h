@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QGlyphRun>
 #include <QList>
 #include <QPointF>
 #include <QTextLayout>
@@ -34,11 +35,14 @@ public:
                     const QList<QTextLayout::FormatRange> &highlights) const;
 
 private:
+    // Text painted alike; `splits` are where its font changes, so where
+    // one glyph run ends and the next begins.
     struct Run
     {
         int start;
         int length;
         QTextCharFormat format;
+        std::vector<int> splits;
     };
     void drawLine(const QTextLine &line, QStringView text, const std::vector<Run> &runs,
                   const QPointF &offset, const QList<QTextLayout::FormatRange> &highlights) const;
@@ -46,6 +50,9 @@ private:
                   const QPointF &offset) const;
     void drawPicture(const QTextLine &line, const QTextCharFormat &format, int position,
                      const QPointF &offset) const;
+    // The text each of the glyph runs for [from, to) of `run` shows.
+    static std::vector<QString> textOfRuns(const QTextLine &line, QStringView text, const Run &run,
+                                           int from, int to, const QList<QGlyphRun> &runs);
     // The horizontal span of the line's text from `from` to `to`.
     static std::pair<qreal, qreal> span(const QTextLine &line, int from, int to);
 

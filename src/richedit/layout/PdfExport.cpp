@@ -1,14 +1,11 @@
 #include "PdfExport.h"
 
-#include "LayoutDevice.h"
 #include "PagePainter.h"
 #include "PaginatedLayout.h"
-#include "PainterCanvas.h"
+#include "PdfCanvas.h"
+#include "PdfWriter.h"
 #include "richedit/model/RichEditDocument.h"
 
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -32,26 +29,16 @@ bool PdfExport::write(PaginatedLayout *layout, const QString &fileName, QString 
         *error = file.errorString();
         return false;
     }
-    {
-        QPdfWriter pdf(&file);
-        pdf.setResolution(LayoutDpi); // one device unit per twip
-        pdf.setPageMargins(QMarginsF());
-        QPainter painter;
-        const PagePainter pagePainter(layout);
-        for (int i = 0; i < layout->laidOutPageCount(); ++i) {
-            const LayoutPage &page = layout->page(i);
-            pdf.setPageSize(QPageSize(page.size() / 20.0, QPageSize::Point));
-            if (i == 0 ? !painter.begin(&pdf) : !pdf.newPage()) {
-                *error = QStringLiteral("cannot write the PDF");
-                return false;
-            }
-            PainterCanvas canvas(&painter);
-            pagePainter.paint(&canvas, page, PagePainter::Options{});
-        }
-        painter.end();
+    PdfWriter pdf(&file);
+    const PagePainter pagePainter(layout);
+    for (int i = 0; i < layout->laidOutPageCount(); ++i) {
+        const LayoutPage &page = layout->page(i);
+        PdfCanvas canvas(&pdf, page.size());
+        pagePainter.paint(&canvas, page, PagePainter::Options{});
+        pdf.addPage(page.size(), canvas.content());
     }
-    if (!file.commit()) {
-        *error = file.errorString();
+    if (!pdf.finish() || !file.commit()) {
+        *error = pdf.errorString().isEmpty() ? file.errorString() : pdf.errorString();
         return false;
     }
     return true;

@@ -1,0 +1,263 @@
+#include "PdfCanvas.h"
+
+#include "PdfFont.h"
+#include "PdfSyntax.h"
+#include "PdfWriter.h"
+
+#include <QGlyphRun>
+#include <QImage>
+#include <QLineF>
+#include <QPainterPath>
+#include <QPen>
+#include <QRawFont>
+#include <QRectF>
+#include <QVarLengthArray>
+
+#include <cmath>
+
+namespace richedit {
+
+namespace {
+
+// The slant FreeType gives faces without an italic, which Qt shows.
+constexpr qreal FakeItalicSlant = 0.2;
+// The stroke that thickens faces without a bold, in ems.
+constexpr qreal FakeBoldStroke = 1.0 / 24;
+
+} // namespace
+
+PdfCanvas::PdfCanvas(PdfWriter *writer, const QSizeF &pageSize) : m_writer(writer)
+{
+    m_out.reserve(64 * 1024);
+    // Page space is points with the y axis up; twips down from the top
+    // are one twentieth of that, flipped.
+    m_out.append("0.05 0 0 -0.05 0 ");
+    PdfSyntax::number(&m_out, pageSize.height() / 20);
+    m_out.append("cm 0 J\n");
+}
+
+void PdfCanvas::save()
+{
+    m_out.append("q\n");
+    m_saved.push_back(m_state);
+}
+
+void PdfCanvas::restore()
+{
+    if (m_saved.empty())
+        return;
+    m_out.append("Q\n");
+    m_state = m_saved.back();
+    m_saved.pop_back();
+}
+
+void PdfCanvas::setOpacity(qreal opacity)
+{
+    if (opacity == m_state.opacity)
+        return;
+    m_state.opacity = opacity;
+    m_out.append('/' + m_writer->opacity(opacity) + " gs\n");
+}
+
+void PdfCanvas::rect(const QRectF &r)
+{
+    PdfSyntax::number(&m_out, r.x());
+    PdfSyntax::number(&m_out, r.y());
+    PdfSyntax::number(&m_out, r.width());
+    PdfSyntax::number(&m_out, r.height());
+    m_out.append("re ");
+}
+
+void PdfCanvas::clipRect(const QRectF &r)
+{
+    rect(r);
+    m_out.append("W n\n");
+}
+
+void PdfCanvas::color(const QColor &c, const char *op)
+{
+    PdfSyntax::number(&m_out, c.redF(), 3);
+    PdfSyntax::number(&m_out, c.greenF(), 3);
+    PdfSyntax::number(&m_out, c.blueF(), 3);
+    m_out.append(op);
+    m_out.append('\n');
+}
+
+void PdfCanvas::setFill(const QColor &c)
+{
+    if (c.rgb() == m_state.fill.rgb())
+        return;
+    m_state.fill = c;
+    color(c, "rg");
+}
+
+void PdfCanvas::setPen(const QPen &pen)
+{
+    const QColor c = pen.color();
+    if (c.rgb() != m_state.stroke.rgb()) {
+        m_state.stroke = c;
+        color(c, "RG");
+    }
+    const qreal width = pen.widthF();
+    if (width != m_state.lineWidth) {
+        m_state.lineWidth = width;
+        PdfSyntax::number(&m_out, width);
+        m_out.append("w\n");
+    }
+    // Qt's dash patterns are in line widths.
+    QByteArray dash = "[";
+    if (pen.style() != Qt::SolidLine) {
+        for (const qreal d : pen.dashPattern())
+            PdfSyntax::number(&dash, d * std::max<qreal>(width, 1));
+    }
+    dash += "] 0 d";
+    if (dash != m_state.dash) {
+        m_state.dash = dash;
+        m_out.append(dash + '\n');
+    }
+}
+
+void PdfCanvas::fillRect(const QRectF &r, const QColor &c)
+{
+    const bool translucent = c.alpha() < 255;
+    if (translucent) {
+        save();
+        setOpacity(m_state.opacity * c.alphaF());
+    }
+    setFill(c);
+    rect(r);
+    m_out.append("f\n");
+    if (translucent)
+        restore();
+}
+
+void PdfCanvas::strokeLine(const QLineF &line, const QPen &pen)
+{
+    setPen(pen);
+    PdfSyntax::number(&m_out, line.x1());
+    PdfSyntax::number(&m_out, line.y1());
+    m_out.append("m ");
+    PdfSyntax::number(&m_out, line.x2());
+    PdfSyntax::number(&m_out, line.y2());
+    m_out.append("l S\n");
+}
+
+void PdfCanvas::strokeRect(const QRectF &r, const QPen &pen)
+{
+    setPen(pen);
+    rect(r);
+    m_out.append("S\n");
+}
+
+void PdfCanvas::drawImage(const QRectF &target, const QImage &image)
+{
+    // The image fills the unit square upright; the page's y axis is down.
+    m_out.append("q ");
+    PdfSyntax::number(&m_out, target.width());
+    m_out.append("0 0 ");
+    PdfSyntax::number(&m_out, -target.height());
+    PdfSyntax::number(&m_out, target.x());
+    PdfSyntax::number(&m_out, target.bottom());
+    m_out.append("cm /" + m_writer->image(image) + " Do Q\n");
+}
+
+void PdfCanvas::fillOutlines(const QPointF &origin, const QGlyphRun &run, const QColor &c)
+{
+    setFill(c);
+    const QRawFont font = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        const QPainterPath path = font.pathForGlyph(glyphs[i]).translated(origin + positions[i]);
+        for (int e = 0; e < path.elementCount(); ++e) {
+            const QPainterPath::Element el = path.elementAt(e);
+            PdfSyntax::number(&m_out, el.x);
+            PdfSyntax::number(&m_out, el.y);
+            if (el.type == QPainterPath::MoveToElement) {
+                m_out.append("m ");
+            } else if (el.type == QPainterPath::LineToElement) {
+                m_out.append("l ");
+            } else if (el.type == QPainterPath::CurveToElement) {
+                for (int k = 1; k <= 2; ++k) {
+                    PdfSyntax::number(&m_out, path.elementAt(e + k).x);
+                    PdfSyntax::number(&m_out, path.elementAt(e + k).y);
+                }
+                e += 2;
+                m_out.append("c ");
+            }
+        }
+        m_out.append("f\n");
+    }
+}
+
+void PdfCanvas::drawGlyphRun(const QPointF &origin, const QGlyphRun &run, QStringView text,
+                             const QColor &c)
+{
+    const QRawFont raw = run.rawFont();
+    const PdfWriter::FontUse use = m_writer->font(raw);
+    if (!use.font->isEmbeddable()) {
+        fillOutlines(origin, run, c);
+        return;
+    }
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    if (glyphs.isEmpty() || positions.size() != glyphs.size())
+        return;
+    PdfFont *font = use.font;
+    font->use(glyphs, text, raw);
+    const qreal size = raw.pixelSize();
+    setFill(c);
+    if (use.fakeBold) {
+        QPen pen(c, size * FakeBoldStroke);
+        setPen(pen);
+    }
+    m_out.append("BT /" + font->name() + " 1 Tf ");
+    if (use.fakeBold)
+        m_out.append("2 Tr ");
+    // Glyphs on one baseline share a text matrix; where the layout placed a
+    // glyph off its font's advance, the TJ array moves it there.
+    qsizetype i = 0;
+    while (i < glyphs.size()) {
+        const qreal y = origin.y() + positions[i].y();
+        qreal pen = origin.x() + positions[i].x();
+        PdfSyntax::number(&m_out, size);
+        m_out.append("0 ");
+        PdfSyntax::number(&m_out, use.fakeItalic ? FakeItalicSlant * size : 0);
+        PdfSyntax::number(&m_out, -size);
+        PdfSyntax::number(&m_out, pen);
+        PdfSyntax::number(&m_out, y);
+        m_out.append("Tm [(");
+        QVarLengthArray<char, 1024> codes;
+        for (; i < glyphs.size(); ++i) {
+            const qreal x = origin.x() + positions[i].x();
+            if (std::abs(origin.y() + positions[i].y() - y) > 0.01)
+                break;
+            // Qt's positions are in 64ths of a twip: differences below a
+            // tenth of a twip are rounding.
+            if (std::abs(pen - x) >= 0.1) {
+                const qreal shift = std::round((pen - x) * 10000 / size) / 10;
+                m_out.append(codes.constData(), codes.size());
+                codes.clear();
+                m_out.append(") ");
+                PdfSyntax::number(&m_out, shift, 1);
+                m_out.append('(');
+                pen -= shift * size / 1000;
+            }
+            for (const char c : {char(glyphs[i] >> 8), char(glyphs[i] & 0xFF)}) {
+                // A bare carriage return would be read as a line feed.
+                if (c == '(' || c == ')' || c == '\\' || c == '\r') {
+                    codes.append('\\');
+                    codes.append(c == '\r' ? 'r' : c);
+                } else {
+                    codes.append(c);
+                }
+            }
+            pen += font->advance(glyphs[i]) * size / 1000;
+        }
+        m_out.append(codes.constData(), codes.size());
+        m_out.append(")] TJ ");
+    }
+    m_out.append(use.fakeBold ? "ET 0 Tr\n" : "ET\n");
+}
+
+} // namespace richedit

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "PageCanvas.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QSizeF>
+
+#include <vector>
+
+namespace richedit {
+
+class PdfWriter;
+
+// A PageCanvas that writes one page's PDF content stream, in twips with the
+// y axis down like the page's: text as the glyph ids of embedded fonts
+// placed where the layout put them, rectangles, lines, pictures, clips and
+// opacity; resources come from the PdfWriter.
+class PdfCanvas : public PageCanvas
+{
+public:
+    PdfCanvas(PdfWriter *writer, const QSizeF &pageSize);
+
+    // The content stream painted so far.
+    QByteArray content() const { return m_out; }
+
+    void save() override;
+    void restore() override;
+    void setOpacity(qreal opacity) override;
+    void clipRect(const QRectF &rect) override;
+    void fillRect(const QRectF &rect, const QColor &color) override;
+    void strokeLine(const QLineF &line, const QPen &pen) override;
+    void strokeRect(const QRectF &rect, const QPen &pen) override;
+    void drawImage(const QRectF &target, const QImage &image) override;
+    void drawGlyphRun(const QPointF &origin, const QGlyphRun &run, QStringView text,
+                      const QColor &color) override;
+
+private:
+    // The graphics state as this stream set it, to leave out operators
+    // that change nothing.
+    struct State
+    {
+        QColor fill{Qt::black};
+        QColor stroke{Qt::black};
+        qreal lineWidth = 1;
+        QByteArray dash = "[] 0 d";
+        qreal opacity = 1;
+    };
+    void setFill(const QColor &color);
+    void setPen(const QPen &pen);
+    void color(const QColor &color, const char *op);
+    void rect(const QRectF &rect);
+    // Glyphs of a face that cannot be embedded, drawn as outlines.
+    void fillOutlines(const QPointF &origin, const QGlyphRun &run, const QColor &color);
+
+    PdfWriter *m_writer;
+    QByteArray m_out;
+    State m_state;
+    std::vector<State> m_saved;
+};
+
+} // namespace richedit

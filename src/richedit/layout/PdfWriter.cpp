@@ -1,0 +1,219 @@
+#include "PdfWriter.h"
+
+#include "PdfFont.h"
+#include "PdfSyntax.h"
+
+#include <QIODevice>
+#include <QImage>
+
+#include <cmath>
+
+namespace richedit {
+
+namespace {
+
+// Content streams are large and written once: the fastest compression
+// level saves most of the size for a fraction of the time.
+constexpr int CompressionLevel = 1;
+// Pages compressed ahead of the one being written.
+constexpr size_t PagesInFlight = 3;
+
+QByteArray ref(int object)
+{
+    return QByteArray::number(object) + " 0 R";
+}
+
+} // namespace
+
+PdfWriter::PdfWriter(QIODevice *device) : m_device(device)
+{
+    write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+}
+
+PdfWriter::~PdfWriter()
+{
+    // Compression jobs still running finish before their pages go away.
+    for (PendingPage &p : m_pending)
+        p.compressed.wait();
+}
+
+void PdfWriter::write(const QByteArray &bytes)
+{
+    if (!m_error.isEmpty())
+        return;
+    if (m_device->write(bytes) != bytes.size()) {
+        m_error = m_device->errorString();
+        return;
+    }
+    m_position += bytes.size();
+}
+
+void PdfWriter::writeObject(int object, const QByteArray &body)
+{
+    if (size_t(object) >= m_offsets.size())
+        m_offsets.resize(size_t(object) + 1, 0);
+    m_offsets[size_t(object)] = m_position;
+    write(QByteArray::number(object) + " 0 obj\n" + body + "\nendobj\n");
+}
+
+void PdfWriter::writeStream(int object, const QByteArray &entries, const QByteArray &data)
+{
+    writeCompressedStream(object, entries, qCompress(data, CompressionLevel));
+}
+
+void PdfWriter::writeCompressedStream(int object, const QByteArray &entries,
+                                      const QByteArray &compressed)
+{
+    // qCompress puts the length before the zlib stream.
+    const QByteArray stream = compressed.sliced(4);
+    if (size_t(object) >= m_offsets.size())
+        m_offsets.resize(size_t(object) + 1, 0);
+    m_offsets[size_t(object)] = m_position;
+    write(QByteArray::number(object) + " 0 obj\n<< /Length " + QByteArray::number(stream.size()) +
+          " /Filter /FlateDecode " + entries + ">>\nstream\n");
+    write(stream);
+    write("\nendstream\nendobj\n");
+}
+
+PdfWriter::FontUse PdfWriter::font(const QRawFont &font)
+{
+    auto it = m_fontUses.constFind(font);
+    if (it != m_fontUses.cend())
+        return *it;
+    // One PDF font per face, whatever the sizes; the head table tells
+    // faces of the same name apart.
+    const QByteArray face = font.familyName().toUtf8() + '\n' + font.styleName().toUtf8() + '\n' +
+                            font.fontTable("head");
+    std::unique_ptr<PdfFont> &slot = m_faces[face];
+    if (!slot) {
+        const int object = allocate();
+        slot = std::make_unique<PdfFont>(font, "F" + QByteArray::number(object));
+        m_fontObjects.emplace_back(slot.get(), object);
+    }
+    // Qt makes bold and italic up the way FreeType does for faces without them.
+    FontUse use;
+    use.font = slot.get();
+    use.fakeBold = font.weight() >= QFont::Bold && !slot->isBold();
+    use.fakeItalic = font.style() != QFont::StyleNormal && !slot->isItalic();
+    m_fontUses.insert(font, use);
+    return use;
+}
+
+QByteArray PdfWriter::image(const QImage &image)
+{
+    auto it = m_images.constFind(image.cacheKey());
+    if (it != m_images.cend())
+        return *it;
+    const QImage rgb = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_RGBA8888
+                                                                     : QImage::Format_RGB888);
+    const int w = rgb.width();
+    const int h = rgb.height();
+    QByteArray colors;
+    QByteArray alpha;
+    colors.reserve(qsizetype(w) * h * 3);
+    for (int y = 0; y < h; ++y) {
+        const uchar *line = rgb.constScanLine(y);
+        if (!rgb.hasAlphaChannel()) {
+            colors.append(reinterpret_cast<const char *>(line), qsizetype(w) * 3);
+            continue;
+        }
+        for (int x = 0; x < w; ++x) {
+            colors.append(reinterpret_cast<const char *>(line + 4 * x), 3);
+            alpha.append(char(line[4 * x + 3]));
+        }
+    }
+    const QByteArray size =
+        "/Width " + QByteArray::number(w) + " /Height " + QByteArray::number(h) + " ";
+    QByteArray entries =
+        "/Type /XObject /Subtype /Image " + size + "/ColorSpace /DeviceRGB /BitsPerComponent 8 ";
+    if (rgb.hasAlphaChannel()) {
+        const int mask = allocate();
+        writeStream(mask,
+                    "/Type /XObject /Subtype /Image " + size +
+                        "/ColorSpace /DeviceGray /BitsPerComponent 8 ",
+                    alpha);
+        entries += "/SMask " + ref(mask) + ' ';
+    }
+    const int object = allocate();
+    writeStream(object, entries, colors);
+    const QByteArray name = "Im" + QByteArray::number(object);
+    m_imageResources += '/' + name + ' ' + ref(object) + ' ';
+    m_images.insert(image.cacheKey(), name);
+    return name;
+}
+
+QByteArray PdfWriter::opacity(qreal opacity)
+{
+    const int key = qRound(std::clamp<qreal>(opacity, 0, 1) * 1000);
+    auto it = m_opacities.constFind(key);
+    if (it != m_opacities.cend())
+        return *it;
+    const int object = allocate();
+    QByteArray value;
+    PdfSyntax::number(&value, key / 1000.0, 3);
+    writeObject(object, "<< /Type /ExtGState /ca " + value + "/CA " + value + ">>");
+    const QByteArray name = "GS" + QByteArray::number(object);
+    m_opacityResources += '/' + name + ' ' + ref(object) + ' ';
+    m_opacities.insert(key, name);
+    return name;
+}
+
+void PdfWriter::addPage(const QSizeF &size, QByteArray content)
+{
+    m_pending.push_back(
+        PendingPage{size, std::async(std::launch::async, [content = std::move(content)] {
+                        return qCompress(content, CompressionLevel);
+                    })});
+    while (m_pending.size() > PagesInFlight)
+        writeOldestPage();
+}
+
+void PdfWriter::writeOldestPage()
+{
+    PendingPage page = std::move(m_pending.front());
+    m_pending.pop_front();
+    const int contents = allocate();
+    writeCompressedStream(contents, QByteArray(), page.compressed.get());
+    const int object = allocate();
+    QByteArray box = "[0 0 ";
+    PdfSyntax::number(&box, page.size.width() / 20);
+    PdfSyntax::number(&box, page.size.height() / 20);
+    box.back() = ']';
+    writeObject(object, "<< /Type /Page /Parent 2 0 R /MediaBox " + box +
+                            " /Resources 3 0 R /Contents " + ref(contents) + " >>");
+    m_pages.push_back(object);
+}
+
+bool PdfWriter::finish()
+{
+    while (!m_pending.empty())
+        writeOldestPage();
+    QByteArray fonts;
+    for (const auto &[font, object] : m_fontObjects) {
+        font->write(this, object);
+        fonts += '/' + font->name() + ' ' + ref(object) + ' ';
+    }
+    writeObject(3, "<< /ProcSet [/PDF /Text /ImageC] /Font << " + fonts + ">> /XObject << " +
+                       m_imageResources + ">> /ExtGState << " + m_opacityResources + ">> >>");
+    QByteArray kids;
+    for (int page : m_pages)
+        kids += ref(page) + ' ';
+    writeObject(2, "<< /Type /Pages /Kids [" + kids + "] /Count " +
+                       QByteArray::number(qsizetype(m_pages.size())) + " >>");
+    writeObject(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    const qint64 xref = m_position;
+    m_offsets.resize(size_t(m_nextObject), 0);
+    QByteArray table = "xref\n0 " + QByteArray::number(m_nextObject) + "\n0000000000 65535 f \n";
+    for (int i = 1; i < m_nextObject; ++i) {
+        // Numbers handed out but never used are free entries.
+        const qint64 at = m_offsets[size_t(i)];
+        table +=
+            QByteArray::number(at).rightJustified(10, '0') + (at ? " 00000 n \n" : " 00000 f \n");
+    }
+    write(table);
+    write("trailer\n<< /Size " + QByteArray::number(m_nextObject) + " /Root 1 0 R >>\nstartxref\n" +
+          QByteArray::number(xref) + "\n%%EOF\n");
+    return m_error.isEmpty();
+}
+
+} // namespace richedit
