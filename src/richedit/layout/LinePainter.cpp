@@ -218,6 +218,10 @@ std::vector<QString> LinePainter::textOfRuns(const QTextLine &line, QStringView 
                                              const QList<QGlyphRun> &runs)
 {
     std::vector<QString> shown(size_t(runs.size()));
+    if (runs.size() == 1)
+        shown.front() = text.mid(from, to - from).toString();
+    if (runs.size() <= 1)
+        return shown;
     // Left to right, each font of the run makes one glyph run, in the
     // order of the text.
     std::vector<int> bounds{from};
@@ -261,12 +265,11 @@ void LinePainter::drawPicture(const QTextLine &line, const QTextCharFormat &form
     const qreal left = span(line, position, position + 1).first;
     const QRectF rect(offset.x() + left, offset.y() + line.y() + line.ascent() - image.height(),
                       image.width(), image.height());
-    const QImage picture =
-        m_images ? m_images->image(format.stringProperty(ModelProperty::ImageId)) : QImage();
-    if (picture.isNull())
+    const QString id = format.stringProperty(ModelProperty::ImageId);
+    if (!m_images || m_images->pixelSize(id).isEmpty())
         m_canvas->fillRect(rect, QColor(230, 230, 230));
     else
-        m_canvas->drawImage(rect, picture);
+        m_canvas->drawImage(rect, *m_images, id);
 }
 
 } // namespace richedit

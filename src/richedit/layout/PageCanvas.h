@@ -5,13 +5,15 @@
 
 class QColor;
 class QGlyphRun;
-class QImage;
 class QLineF;
 class QPen;
 class QPointF;
 class QRectF;
+class QString;
 
 namespace richedit {
+
+class ImageStore;
 
 // What PagePainter draws a page on, in page twips: a QPainter (the screen,
 // a printer, an image) through PainterCanvas, or a PDF page through
@@ -32,7 +34,8 @@ public:
     virtual void fillRect(const QRectF &rect, const QColor &color) = 0;
     virtual void strokeLine(const QLineF &line, const QPen &pen) = 0;
     virtual void strokeRect(const QRectF &rect, const QPen &pen) = 0;
-    virtual void drawImage(const QRectF &target, const QImage &image) = 0;
+    // Draws a picture of the store; a PDF keeps a JPEG's own bytes.
+    virtual void drawImage(const QRectF &target, const ImageStore &images, const QString &id) = 0;
     // Draws the run's glyphs at `origin` plus each glyph's position; `text`
     // is what they show, in logical order.
     virtual void drawGlyphRun(const QPointF &origin, const QGlyphRun &run, QStringView text,

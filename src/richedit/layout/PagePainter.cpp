@@ -235,12 +235,11 @@ void PagePainter::paintObjects(PageCanvas *canvas, const LayoutPage &page, bool 
         if (!obj || (obj->wrap == WrapType::BehindText) != behindText)
             continue;
         if (obj->kind == FloatingObject::Kind::Picture) {
-            const QImage image = model->images().image(obj->imageId);
-            if (image.isNull()) {
+            if (model->images().pixelSize(obj->imageId).isEmpty()) {
                 canvas->fillRect(o.rect, QColor(225, 225, 225));
                 canvas->strokeRect(o.rect, QPen(QColor(160, 160, 160), 10));
             } else {
-                canvas->drawImage(o.rect, image);
+                canvas->drawImage(o.rect, model->images(), obj->imageId);
             }
         } else {
             canvas->fillRect(o.rect, Qt::white);

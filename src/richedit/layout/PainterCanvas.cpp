@@ -1,5 +1,7 @@
 #include "PainterCanvas.h"
 
+#include "richedit/model/ImageStore.h"
+
 #include <QGlyphRun>
 #include <QPainter>
 
@@ -55,9 +57,9 @@ void PainterCanvas::strokeRect(const QRectF &rect, const QPen &pen)
     m_painter->drawRect(rect);
 }
 
-void PainterCanvas::drawImage(const QRectF &target, const QImage &image)
+void PainterCanvas::drawImage(const QRectF &target, const ImageStore &images, const QString &id)
 {
-    m_painter->drawImage(target, image);
+    m_painter->drawImage(target, images.image(id));
 }
 
 void PainterCanvas::drawGlyphRun(const QPointF &origin, const QGlyphRun &run, QStringView,

@@ -149,8 +149,11 @@ void PdfCanvas::strokeRect(const QRectF &r, const QPen &pen)
     m_out.append("S\n");
 }
 
-void PdfCanvas::drawImage(const QRectF &target, const QImage &image)
+void PdfCanvas::drawImage(const QRectF &target, const ImageStore &images, const QString &id)
 {
+    const QByteArray name = m_writer->image(images, id);
+    if (name.isEmpty())
+        return;
     // The image fills the unit square upright; the page's y axis is down.
     m_out.append("q ");
     PdfSyntax::number(&m_out, target.width());
@@ -158,7 +161,7 @@ void PdfCanvas::drawImage(const QRectF &target, const QImage &image)
     PdfSyntax::number(&m_out, -target.height());
     PdfSyntax::number(&m_out, target.x());
     PdfSyntax::number(&m_out, target.bottom());
-    m_out.append("cm /" + m_writer->image(image) + " Do Q\n");
+    m_out.append("cm /" + name + " Do Q\n");
 }
 
 void PdfCanvas::fillOutlines(const QPointF &origin, const QGlyphRun &run, const QColor &c)

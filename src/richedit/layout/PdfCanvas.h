@@ -31,7 +31,7 @@ public:
     void fillRect(const QRectF &rect, const QColor &color) override;
     void strokeLine(const QLineF &line, const QPen &pen) override;
     void strokeRect(const QRectF &rect, const QPen &pen) override;
-    void drawImage(const QRectF &target, const QImage &image) override;
+    void drawImage(const QRectF &target, const ImageStore &images, const QString &id) override;
     void drawGlyphRun(const QPointF &origin, const QGlyphRun &run, QStringView text,
                       const QColor &color) override;
 

@@ -2,6 +2,7 @@
 
 #include "PdfFont.h"
 #include "PdfSyntax.h"
+#include "richedit/model/ImageStore.h"
 
 #include <QIODevice>
 #include <QImage>
@@ -48,12 +49,18 @@ void PdfWriter::write(const QByteArray &bytes)
     m_position += bytes.size();
 }
 
-void PdfWriter::writeObject(int object, const QByteArray &body)
+void PdfWriter::beginObject(int object)
 {
     if (size_t(object) >= m_offsets.size())
         m_offsets.resize(size_t(object) + 1, 0);
     m_offsets[size_t(object)] = m_position;
-    write(QByteArray::number(object) + " 0 obj\n" + body + "\nendobj\n");
+    write(QByteArray::number(object) + " 0 obj\n");
+}
+
+void PdfWriter::writeObject(int object, const QByteArray &body)
+{
+    beginObject(object);
+    write(body + "\nendobj\n");
 }
 
 void PdfWriter::writeStream(int object, const QByteArray &entries, const QByteArray &data)
@@ -66,11 +73,9 @@ void PdfWriter::writeCompressedStream(int object, const QByteArray &entries,
 {
     // qCompress puts the length before the zlib stream.
     const QByteArray stream = compressed.sliced(4);
-    if (size_t(object) >= m_offsets.size())
-        m_offsets.resize(size_t(object) + 1, 0);
-    m_offsets[size_t(object)] = m_position;
-    write(QByteArray::number(object) + " 0 obj\n<< /Length " + QByteArray::number(stream.size()) +
-          " /Filter /FlateDecode " + entries + ">>\nstream\n");
+    beginObject(object);
+    write("<< /Length " + QByteArray::number(stream.size()) + " /Filter /FlateDecode " + entries +
+          ">>\nstream\n");
     write(stream);
     write("\nendstream\nendobj\n");
 }
@@ -99,47 +104,109 @@ PdfWriter::FontUse PdfWriter::font(const QRawFont &font)
     return use;
 }
 
-QByteArray PdfWriter::image(const QImage &image)
+QByteArray PdfWriter::image(const ImageStore &images, const QString &id)
 {
-    auto it = m_images.constFind(image.cacheKey());
+    auto it = m_images.constFind(id);
     if (it != m_images.cend())
         return *it;
-    const QImage rgb = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_RGBA8888
-                                                                     : QImage::Format_RGB888);
+    const ImageStore::Entry entry = images.entry(id);
+    int object = 0;
+    if (entry.suffix == u"jpeg" || entry.suffix == u"jpg")
+        object = writeJpeg(entry.bytes);
+    if (object == 0)
+        object = writePixels(images.image(id));
+    if (object == 0)
+        return QByteArray();
+    const QByteArray name = "Im" + QByteArray::number(object);
+    m_imageResources += '/' + name + ' ' + ref(object) + ' ';
+    m_images.insert(id, name);
+    return name;
+}
+
+int PdfWriter::writeJpeg(const QByteArray &jpeg)
+{
+    // PDF reads JPEG itself: the picture keeps its bytes, once its frame
+    // header tells the size and the colour components.
+    const auto *data = reinterpret_cast<const uchar *>(jpeg.constData());
+    const qsizetype size = jpeg.size();
+    bool adobe = false;
+    qsizetype at = 2;
+    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
+        return 0;
+    while (at + 4 <= size && data[at] == 0xFF) {
+        const uchar marker = data[at + 1];
+        const int length = data[at + 2] << 8 | data[at + 3];
+        if (marker == 0xEE && at + 9 <= size && jpeg.mid(at + 4, 5) == "Adobe")
+            adobe = true;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame && at + 10 <= size) {
+            const int height = data[at + 5] << 8 | data[at + 6];
+            const int width = data[at + 7] << 8 | data[at + 8];
+            const int components = data[at + 9];
+            static const char *const spaces[] = {nullptr, "/DeviceGray", nullptr, "/DeviceRGB",
+                                                 "/DeviceCMYK"};
+            if (width == 0 || height == 0 || components < 1 || components > 4 ||
+                !spaces[components])
+                return 0;
+            // Adobe's CMYK JPEGs store their inks inverted.
+            const QByteArray decode =
+                components == 4 && adobe ? QByteArray("/Decode [1 0 1 0 1 0 1 0] ") : QByteArray();
+            const int object = allocate();
+            beginObject(object);
+            write("<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(width) +
+                  " /Height " + QByteArray::number(height) + " /ColorSpace " + spaces[components] +
+                  " /BitsPerComponent 8 " + decode + "/Filter /DCTDecode /Length " +
+                  QByteArray::number(size) + " >>\nstream\n");
+            write(jpeg);
+            write("\nendstream\nendobj\n");
+            return object;
+        }
+        if (marker == 0xDA || length < 2)
+            return 0;
+        at += 2 + length;
+    }
+    return 0;
+}
+
+int PdfWriter::writePixels(const QImage &image)
+{
+    if (image.isNull())
+        return 0;
+    const bool alpha = image.hasAlphaChannel();
+    const QImage rgb =
+        image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     const int w = rgb.width();
     const int h = rgb.height();
     QByteArray colors;
-    QByteArray alpha;
+    QByteArray opacity;
     colors.reserve(qsizetype(w) * h * 3);
     for (int y = 0; y < h; ++y) {
         const uchar *line = rgb.constScanLine(y);
-        if (!rgb.hasAlphaChannel()) {
+        if (!alpha) {
             colors.append(reinterpret_cast<const char *>(line), qsizetype(w) * 3);
             continue;
         }
         for (int x = 0; x < w; ++x) {
             colors.append(reinterpret_cast<const char *>(line + 4 * x), 3);
-            alpha.append(char(line[4 * x + 3]));
+            opacity.append(char(line[4 * x + 3]));
         }
     }
     const QByteArray size =
         "/Width " + QByteArray::number(w) + " /Height " + QByteArray::number(h) + " ";
     QByteArray entries =
         "/Type /XObject /Subtype /Image " + size + "/ColorSpace /DeviceRGB /BitsPerComponent 8 ";
-    if (rgb.hasAlphaChannel()) {
+    if (alpha) {
         const int mask = allocate();
         writeStream(mask,
                     "/Type /XObject /Subtype /Image " + size +
                         "/ColorSpace /DeviceGray /BitsPerComponent 8 ",
-                    alpha);
+                    opacity);
         entries += "/SMask " + ref(mask) + ' ';
     }
     const int object = allocate();
     writeStream(object, entries, colors);
-    const QByteArray name = "Im" + QByteArray::number(object);
-    m_imageResources += '/' + name + ' ' + ref(object) + ' ';
-    m_images.insert(image.cacheKey(), name);
-    return name;
+    return object;
 }
 
 QByteArray PdfWriter::opacity(qreal opacity)

@@ -13,10 +13,10 @@
 #include <vector>
 
 class QIODevice;
-class QImage;
 
 namespace richedit {
 
+class ImageStore;
 class PdfFont;
 
 // Writes a PDF file page by page. Objects are numbered as they are needed
@@ -41,9 +41,10 @@ public:
         bool fakeItalic = false;
     };
     FontUse font(const QRawFont &font);
-    // The resource name of a picture (written once however often it shows)
-    // and of a graphics state with that opacity.
-    QByteArray image(const QImage &image);
+    // The resource name of a picture of the store (written once however
+    // often it shows; empty when it cannot be read) and of a graphics state
+    // with that opacity.
+    QByteArray image(const ImageStore &images, const QString &id);
     QByteArray opacity(qreal opacity);
 
     // Adds a page of `size` twips with the content stream painted for it.
@@ -65,8 +66,14 @@ private:
         std::future<QByteArray> compressed; // qCompress output
     };
     void write(const QByteArray &bytes);
+    // Records where the object starts and writes its header.
+    void beginObject(int object);
     void writeCompressedStream(int object, const QByteArray &entries, const QByteArray &compressed);
     void writeOldestPage();
+    // Writes a picture's image object (and mask); returns its number, or 0
+    // when the picture cannot be written that way.
+    int writeJpeg(const QByteArray &jpeg);
+    int writePixels(const QImage &image);
 
     QIODevice *m_device;
     QString m_error;
@@ -78,7 +85,7 @@ private:
     QHash<QRawFont, FontUse> m_fontUses;
     std::map<QByteArray, std::unique_ptr<PdfFont>> m_faces; // by face identity
     std::vector<std::pair<PdfFont *, int>> m_fontObjects;
-    QHash<qint64, QByteArray> m_images; // by QImage::cacheKey()
+    QHash<QString, QByteArray> m_images; // by picture id
     QByteArray m_imageResources;
     QHash<int, QByteArray> m_opacities; // by opacity in thousandths
     QByteArray m_opacityResources;
