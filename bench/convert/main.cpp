@@ -66,8 +66,8 @@ int main(int argc, char **argv)
     const QString profile = work.filePath(QStringLiteral("lo-profile"));
 
     // The five largest corpus files, and the generated long document.
-    QFileInfoList files = QDir(corpus).entryInfoList({QStringLiteral("*.docx")}, QDir::Files,
-                                                     QDir::Size);
+    QFileInfoList files =
+        QDir(corpus).entryInfoList({QStringLiteral("*.docx")}, QDir::Files, QDir::Size);
     files = files.mid(0, 5);
     {
         RichEditDocument generated;
@@ -98,12 +98,13 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "bench_convert: %s\n", qPrintable(error));
             continue;
         }
+        const double open = ms(t);
         layout->layoutAll();
         const double openLayout = ms(t);
 
         t.restart();
-        if (!formats::DocumentFile::save(work.filePath(name + QStringLiteral(".docx")), doc, nullptr,
-                                         &error))
+        if (!formats::DocumentFile::save(work.filePath(name + QStringLiteral(".docx")), doc,
+                                         nullptr, &error))
             std::fprintf(stderr, "bench_convert: %s\n", qPrintable(error));
         const double save = ms(t);
 
@@ -121,6 +122,8 @@ int main(int argc, char **argv)
 
         const QByteArray prefix = "convert." + name.toUtf8();
         bench::report((prefix + ".pages").constData(), layout->laidOutPageCount(), "pages");
+        bench::report((prefix + ".open_ms").constData(), open, "ms");
+        bench::report((prefix + ".layout_ms").constData(), openLayout - open, "ms");
         bench::report((prefix + ".open_layout_ms").constData(), openLayout, "ms");
         bench::report((prefix + ".save_docx_ms").constData(), save, "ms");
         bench::report((prefix + ".docx_to_pdf_ms").constData(), pdf, "ms");
