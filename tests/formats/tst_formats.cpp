@@ -2,6 +2,7 @@
 #include "formats/FormatRegistry.h"
 #include "formats/PlainTextExport.h"
 #include "formats/PlainTextFormat.h"
+#include "formats/docx/XmlScanner.h"
 
 #include "DocxFixtures.h"
 
@@ -19,6 +20,8 @@
 #include <QTextDocument>
 #include <QTextTable>
 
+#include <functional>
+
 using namespace richedit;
 using namespace formats;
 using namespace fixtures;
@@ -29,6 +32,32 @@ namespace {
 QString mainText(const RichEditDocument &doc)
 {
     return doc.mainStory()->toPlainText();
+}
+
+// What a scanner walking the whole part sees, to its end: each element
+// with its attributes, and the text of elements named t.
+QString scan(XmlScanner &x)
+{
+    QString out;
+    const std::function<void()> element = [&] {
+        out += x.name().toString();
+        for (const char *a : {"val", "space", "w"}) {
+            if (x.hasAttr(a))
+                out += QStringLiteral("[%1=%2]").arg(QLatin1String(a), x.attr(a));
+        }
+        if (x.is("t")) {
+            out += u'"' + x.text() + u'"';
+            return;
+        }
+        out += u'(';
+        const int d = x.depth();
+        while (x.nextChild(d))
+            element();
+        out += u')';
+    };
+    while (x.nextChild(0))
+        element();
+    return out;
 }
 
 // An open document with content of its own, to see that failed reads leave it alone.
@@ -51,6 +80,8 @@ private slots:
     void saveFailureKeepsOldFile();
     void damagedDocx_data();
     void damagedDocx();
+    void xmlScanner_data();
+    void xmlScanner();
     void openMovesTheLayoutToTheReadText();
     void docxStylesListsAndSections();
     void docxListLabels_data();
@@ -231,6 +262,61 @@ void TestFormats::damagedDocx()
     QCOMPARE(doc.mainStory(), story);
     QVERIFY(layout->isComplete());
     QCOMPARE(layout->page(0).lines.front().block.text(), QStringLiteral("keep me"));
+}
+
+void TestFormats::xmlScanner_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("seen");
+    QTest::addColumn<QString>("error");
+    const QByteArray ns = "xmlns:w=\"urn:w\"";
+    QTest::newRow("elements, attributes, text")
+        << "<?xml version=\"1.0\"?><!-- c --><w:d " + ns +
+               "><w:p w:val=\"1\"><w:b/><w:t xml:space='preserve'> a b </w:t></w:p></w:d>"
+        << u"d(p[val=1](b()t[space=preserve]\" a b \"))"_s << QString();
+    QTest::newRow("entities and character references")
+        << QByteArray("<d><t>&lt;&amp;&gt;&quot;&apos;&#65;&#x42;&#x1F600;</t></d>")
+        << u"d(t\"<&>\"'AB\U0001F600\")"_s << QString();
+    QTest::newRow("CDATA, comments and instructions inside")
+        << QByteArray("<d><t>a<![CDATA[<b>&amp;]]><!-- x --><?pi y?>c</t></d>")
+        << u"d(t\"a<b>&amp;c\")"_s << QString();
+    QTest::newRow("line ends and white space in values")
+        << QByteArray("<d val=\"a\tb\r\nc\"><t>x\r\ny\rz</t></d>")
+        << u"d[val=a b c](t\"x\ny\nz\")"_s << QString();
+    QTest::newRow("UTF-8 with byte order mark")
+        << QByteArray("\xEF\xBB\xBF<d><t>\xC5\xBE</t></d>") << u"d(t\"\u017E\")"_s << QString();
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE<\0d\0>\0<\0/\0d\0>\0", 16) << u"d()"_s
+                            << QString();
+    QTest::newRow("declared single-byte encoding")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><d><t>\xE9</t></d>")
+        << u"d(t\"\u00E9\")"_s << QString();
+    QTest::newRow("mismatched end tag")
+        << QByteArray("<d>\n<p><t>x</t></q></d>") << QString() << u"line 2, column 12"_s;
+    QTest::newRow("unknown entity")
+        << QByteArray("<d><t>&nbsp;</t></d>") << QString() << u"Entity 'nbsp' not declared"_s;
+    QTest::newRow("unterminated attribute")
+        << QByteArray("<d val=\"1><t>x</t></d>") << QString() << u"Premature end"_s;
+    QTest::newRow("cut short") << QByteArray("<d><p><t>x</t>") << QString() << u"Premature end"_s;
+    QTest::newRow("second root") << QByteArray("<d/><e/>") << QString() << u"Extra content"_s;
+    QTest::newRow("unknown encoding")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"x-none\"?><d/>") << QString()
+        << u"x-none is not supported"_s;
+}
+
+void TestFormats::xmlScanner()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, seen);
+    QFETCH(QString, error);
+    XmlScanner x(xml);
+    const QString walked = scan(x);
+    if (error.isEmpty()) {
+        QVERIFY2(!x.hasError(), qPrintable(x.errorString()));
+        QCOMPARE(walked, seen);
+    } else {
+        QVERIFY(x.hasError());
+        QVERIFY2(x.errorString().contains(error), qPrintable(x.errorString()));
+    }
 }
 
 void TestFormats::openMovesTheLayoutToTheReadText()

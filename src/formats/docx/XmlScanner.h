@@ -2,14 +2,20 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QXmlStreamReader>
+#include <QVarLengthArray>
+
+#include <vector>
 
 namespace formats {
 
-// A QXmlStreamReader for untrusted parts: it refuses document type
-// declarations (and so every entity but the five predefined ones), limits
-// the nesting depth, and walks elements by local name, so Transitional and
-// Strict namespaces read the same.
+// A pull scanner for XML parts of untrusted files. It walks elements by
+// local name, so Transitional and Strict namespaces read the same; it
+// refuses document type declarations (and so every entity but the five
+// predefined ones), limits the nesting depth, and stops at the first
+// well-formedness error, reporting its line and column. The part is
+// decoded into UTF-16 once and names, attributes and text are views of
+// it: a large document reads several times faster than through
+// QXmlStreamReader, whose work per element was most of opening one.
 class XmlScanner
 {
 public:
@@ -24,9 +30,9 @@ public:
     // Moves to the root element; false when there is none.
     bool enterRoot();
     int depth() const { return m_depth; }
-    QStringView name() const { return m_xml.name(); }
-    bool is(const char *localName) const { return m_xml.name() == QLatin1String(localName); }
-    QStringView prefix() const { return m_xml.prefix(); }
+    // The current element's local name ("p" for w:p).
+    QStringView name() const { return m_name; }
+    bool is(const char *localName) const { return m_name == QLatin1String(localName); }
     // An attribute by local name ("val" finds w:val), empty when absent.
     QStringView attr(const char *localName) const;
     bool hasAttr(const char *localName) const;
@@ -38,16 +44,54 @@ public:
     // Leaves the current element, skipping its content.
     void skip();
 
-    bool hasError() const { return m_xml.hasError(); }
-    void fail(const QString &message) { m_xml.raiseError(message); }
+    bool hasError() const { return !m_error.isEmpty(); }
     // "line 3, column 7: Opening and ending tag mismatch."
     QString errorString() const;
 
 private:
-    bool read();
-    QXmlStreamReader m_xml;
+    enum class Token
+    {
+        StartElement,
+        EndElement,
+        Characters,
+        Nothing, // a comment or processing instruction
+        End      // the end of the part, or an error
+    };
+    struct Attribute
+    {
+        QStringView name; // local name
+        QStringView value;
+    };
+
+    Token read();
+    Token startTag();
+    Token endTag();
+    Token characters();
+    Token markup();
+    // A name at the current position, or empty (and an error) when there is none.
+    QStringView qualifiedName();
+    void skipSpace();
+    // Text with entity references replaced and line ends normalised; in an
+    // attribute value, white space becomes spaces. Empty with an error.
+    QString decode(QStringView raw, bool attribute);
+    // Records the first error, at `at` (an index into the part).
+    Token fail(const QString &message, qsizetype at);
+    QStringView view(qsizetype from, qsizetype to) const { return m_view.sliced(from, to - from); }
+
+    QString m_data;
+    QStringView m_view; // m_data, read without detaching it
+    qsizetype m_at = 0;
     int m_depth = 0;
-    bool m_pending = false; // the current start element was not entered by nextChild
+    bool m_pending = false;      // the current start element was not entered by nextChild
+    bool m_closesItself = false; // the start element just read was <x/>
+    QStringView m_name;
+    QVarLengthArray<Attribute, 8> m_attributes;
+    std::vector<QString> m_decodedValues; // storage for the attributes that needed decoding
+    QStringView m_text;                   // the characters just read
+    QString m_decodedText;
+    std::vector<QStringView> m_open; // qualified names of the open elements
+    QString m_error;
+    qsizetype m_errorAt = 0;
 };
 
 } // namespace formats
