@@ -28,17 +28,17 @@ constexpr qreal FakeBoldStroke = 1.0 / 24;
 
 PdfCanvas::PdfCanvas(PdfWriter *writer, const QSizeF &pageSize) : m_writer(writer)
 {
-    m_out.reserve(64 * 1024);
+    m_content.graphics.reserve(64 * 1024);
     // Page space is points with the y axis up; twips down from the top
     // are one twentieth of that, flipped.
-    m_out.append("0.05 0 0 -0.05 0 ");
-    PdfSyntax::number(&m_out, pageSize.height() / 20);
-    m_out.append("cm 0 J\n");
+    m_content.graphics.append("0.05 0 0 -0.05 0 ");
+    PdfSyntax::number(&m_content.graphics, pageSize.height() / 20);
+    m_content.graphics.append("cm 0 J\n");
 }
 
 void PdfCanvas::save()
 {
-    m_out.append("q\n");
+    m_content.graphics.append("q\n");
     m_saved.push_back(m_state);
 }
 
@@ -46,7 +46,7 @@ void PdfCanvas::restore()
 {
     if (m_saved.empty())
         return;
-    m_out.append("Q\n");
+    m_content.graphics.append("Q\n");
     m_state = m_saved.back();
     m_saved.pop_back();
 }
@@ -56,31 +56,31 @@ void PdfCanvas::setOpacity(qreal opacity)
     if (opacity == m_state.opacity)
         return;
     m_state.opacity = opacity;
-    m_out.append('/' + m_writer->opacity(opacity) + " gs\n");
+    m_content.graphics.append('/' + m_writer->opacity(opacity) + " gs\n");
 }
 
 void PdfCanvas::rect(const QRectF &r)
 {
-    PdfSyntax::number(&m_out, r.x());
-    PdfSyntax::number(&m_out, r.y());
-    PdfSyntax::number(&m_out, r.width());
-    PdfSyntax::number(&m_out, r.height());
-    m_out.append("re ");
+    PdfSyntax::number(&m_content.graphics, r.x());
+    PdfSyntax::number(&m_content.graphics, r.y());
+    PdfSyntax::number(&m_content.graphics, r.width());
+    PdfSyntax::number(&m_content.graphics, r.height());
+    m_content.graphics.append("re ");
 }
 
 void PdfCanvas::clipRect(const QRectF &r)
 {
     rect(r);
-    m_out.append("W n\n");
+    m_content.graphics.append("W n\n");
 }
 
 void PdfCanvas::color(const QColor &c, const char *op)
 {
-    PdfSyntax::number(&m_out, c.redF(), 3);
-    PdfSyntax::number(&m_out, c.greenF(), 3);
-    PdfSyntax::number(&m_out, c.blueF(), 3);
-    m_out.append(op);
-    m_out.append('\n');
+    PdfSyntax::number(&m_content.graphics, c.redF(), 3);
+    PdfSyntax::number(&m_content.graphics, c.greenF(), 3);
+    PdfSyntax::number(&m_content.graphics, c.blueF(), 3);
+    m_content.graphics.append(op);
+    m_content.graphics.append('\n');
 }
 
 void PdfCanvas::setFill(const QColor &c)
@@ -101,8 +101,8 @@ void PdfCanvas::setPen(const QPen &pen)
     const qreal width = pen.widthF();
     if (width != m_state.lineWidth) {
         m_state.lineWidth = width;
-        PdfSyntax::number(&m_out, width);
-        m_out.append("w\n");
+        PdfSyntax::number(&m_content.graphics, width);
+        m_content.graphics.append("w\n");
     }
     // Qt's dash patterns are in line widths.
     QByteArray dash = "[";
@@ -113,7 +113,7 @@ void PdfCanvas::setPen(const QPen &pen)
     dash += "] 0 d";
     if (dash != m_state.dash) {
         m_state.dash = dash;
-        m_out.append(dash + '\n');
+        m_content.graphics.append(dash + '\n');
     }
 }
 
@@ -126,7 +126,7 @@ void PdfCanvas::fillRect(const QRectF &r, const QColor &c)
     }
     setFill(c);
     rect(r);
-    m_out.append("f\n");
+    m_content.graphics.append("f\n");
     if (translucent)
         restore();
 }
@@ -134,19 +134,19 @@ void PdfCanvas::fillRect(const QRectF &r, const QColor &c)
 void PdfCanvas::strokeLine(const QLineF &line, const QPen &pen)
 {
     setPen(pen);
-    PdfSyntax::number(&m_out, line.x1());
-    PdfSyntax::number(&m_out, line.y1());
-    m_out.append("m ");
-    PdfSyntax::number(&m_out, line.x2());
-    PdfSyntax::number(&m_out, line.y2());
-    m_out.append("l S\n");
+    PdfSyntax::number(&m_content.graphics, line.x1());
+    PdfSyntax::number(&m_content.graphics, line.y1());
+    m_content.graphics.append("m ");
+    PdfSyntax::number(&m_content.graphics, line.x2());
+    PdfSyntax::number(&m_content.graphics, line.y2());
+    m_content.graphics.append("l S\n");
 }
 
 void PdfCanvas::strokeRect(const QRectF &r, const QPen &pen)
 {
     setPen(pen);
     rect(r);
-    m_out.append("S\n");
+    m_content.graphics.append("S\n");
 }
 
 void PdfCanvas::drawImage(const QRectF &target, const ImageStore &images, const QString &id)
@@ -155,13 +155,13 @@ void PdfCanvas::drawImage(const QRectF &target, const ImageStore &images, const 
     if (name.isEmpty())
         return;
     // The image fills the unit square upright; the page's y axis is down.
-    m_out.append("q ");
-    PdfSyntax::number(&m_out, target.width());
-    m_out.append("0 0 ");
-    PdfSyntax::number(&m_out, -target.height());
-    PdfSyntax::number(&m_out, target.x());
-    PdfSyntax::number(&m_out, target.bottom());
-    m_out.append("cm /" + name + " Do Q\n");
+    m_content.graphics.append("q ");
+    PdfSyntax::number(&m_content.graphics, target.width());
+    m_content.graphics.append("0 0 ");
+    PdfSyntax::number(&m_content.graphics, -target.height());
+    PdfSyntax::number(&m_content.graphics, target.x());
+    PdfSyntax::number(&m_content.graphics, target.bottom());
+    m_content.graphics.append("cm /" + name + " Do Q\n");
 }
 
 void PdfCanvas::fillOutlines(const QPointF &origin, const QGlyphRun &run, const QColor &c)
@@ -174,22 +174,22 @@ void PdfCanvas::fillOutlines(const QPointF &origin, const QGlyphRun &run, const 
         const QPainterPath path = font.pathForGlyph(glyphs[i]).translated(origin + positions[i]);
         for (int e = 0; e < path.elementCount(); ++e) {
             const QPainterPath::Element el = path.elementAt(e);
-            PdfSyntax::number(&m_out, el.x);
-            PdfSyntax::number(&m_out, el.y);
+            PdfSyntax::number(&m_content.graphics, el.x);
+            PdfSyntax::number(&m_content.graphics, el.y);
             if (el.type == QPainterPath::MoveToElement) {
-                m_out.append("m ");
+                m_content.graphics.append("m ");
             } else if (el.type == QPainterPath::LineToElement) {
-                m_out.append("l ");
+                m_content.graphics.append("l ");
             } else if (el.type == QPainterPath::CurveToElement) {
                 for (int k = 1; k <= 2; ++k) {
-                    PdfSyntax::number(&m_out, path.elementAt(e + k).x);
-                    PdfSyntax::number(&m_out, path.elementAt(e + k).y);
+                    PdfSyntax::number(&m_content.graphics, path.elementAt(e + k).x);
+                    PdfSyntax::number(&m_content.graphics, path.elementAt(e + k).y);
                 }
                 e += 2;
-                m_out.append("c ");
+                m_content.graphics.append("c ");
             }
         }
-        m_out.append("f\n");
+        m_content.graphics.append("f\n");
     }
 }
 
@@ -202,34 +202,42 @@ void PdfCanvas::drawGlyphRun(const QPointF &origin, const QGlyphRun &run, QStrin
         fillOutlines(origin, run, c);
         return;
     }
-    const QList<quint32> glyphs = run.glyphIndexes();
-    const QList<QPointF> positions = run.positions();
-    if (glyphs.isEmpty() || positions.size() != glyphs.size())
+    TextRun t{m_content.graphics.size(),
+              use.font,
+              raw.pixelSize(),
+              origin,
+              use.fakeBold,
+              use.fakeItalic,
+              run.glyphIndexes(),
+              run.positions()};
+    if (t.glyphs.isEmpty() || t.positions.size() != t.glyphs.size())
         return;
-    PdfFont *font = use.font;
-    font->use(glyphs, text, raw);
-    const qreal size = raw.pixelSize();
+    use.font->use(t.glyphs, text, raw);
     setFill(c);
-    if (use.fakeBold) {
-        QPen pen(c, size * FakeBoldStroke);
-        setPen(pen);
-    }
-    m_out.append("BT /" + font->name() + " 1 Tf ");
     if (use.fakeBold)
-        m_out.append("2 Tr ");
+        setPen(QPen(c, t.size * FakeBoldStroke));
+    t.at = m_content.graphics.size();
+    m_content.texts.push_back(std::move(t));
+}
+
+void PdfCanvas::TextRun::write(QByteArray *out) const
+{
+    out->append("BT /" + font->name() + " 1 Tf ");
+    if (fakeBold)
+        out->append("2 Tr ");
     // Glyphs on one baseline share a text matrix; where the layout placed a
     // glyph off its font's advance, the TJ array moves it there.
     qsizetype i = 0;
     while (i < glyphs.size()) {
         const qreal y = origin.y() + positions[i].y();
         qreal pen = origin.x() + positions[i].x();
-        PdfSyntax::number(&m_out, size);
-        m_out.append("0 ");
-        PdfSyntax::number(&m_out, use.fakeItalic ? FakeItalicSlant * size : 0);
-        PdfSyntax::number(&m_out, -size);
-        PdfSyntax::number(&m_out, pen);
-        PdfSyntax::number(&m_out, y);
-        m_out.append("Tm [(");
+        PdfSyntax::number(out, size);
+        out->append("0 ");
+        PdfSyntax::number(out, fakeItalic ? FakeItalicSlant * size : 0);
+        PdfSyntax::number(out, -size);
+        PdfSyntax::number(out, pen);
+        PdfSyntax::number(out, y);
+        out->append("Tm [(");
         QVarLengthArray<char, 1024> codes;
         for (; i < glyphs.size(); ++i) {
             const qreal x = origin.x() + positions[i].x();
@@ -239,11 +247,11 @@ void PdfCanvas::drawGlyphRun(const QPointF &origin, const QGlyphRun &run, QStrin
             // tenth of a twip are rounding.
             if (std::abs(pen - x) >= 0.1) {
                 const qreal shift = std::round((pen - x) * 10000 / size) / 10;
-                m_out.append(codes.constData(), codes.size());
+                out->append(codes.constData(), codes.size());
                 codes.clear();
-                m_out.append(") ");
-                PdfSyntax::number(&m_out, shift, 1);
-                m_out.append('(');
+                out->append(") ");
+                PdfSyntax::number(out, shift, 1);
+                out->append('(');
                 pen -= shift * size / 1000;
             }
             for (const char c : {char(glyphs[i] >> 8), char(glyphs[i] & 0xFF)}) {
@@ -257,10 +265,24 @@ void PdfCanvas::drawGlyphRun(const QPointF &origin, const QGlyphRun &run, QStrin
             }
             pen += font->advance(glyphs[i]) * size / 1000;
         }
-        m_out.append(codes.constData(), codes.size());
-        m_out.append(")] TJ ");
+        out->append(codes.constData(), codes.size());
+        out->append(")] TJ ");
     }
-    m_out.append(use.fakeBold ? "ET 0 Tr\n" : "ET\n");
+    out->append(fakeBold ? "ET 0 Tr\n" : "ET\n");
+}
+
+QByteArray PdfCanvas::Content::stream() const
+{
+    QByteArray out;
+    out.reserve(graphics.size() + qsizetype(texts.size()) * 256);
+    qsizetype at = 0;
+    for (const TextRun &t : texts) {
+        out.append(graphics.constData() + at, t.at - at);
+        at = t.at;
+        t.write(&out);
+    }
+    out.append(graphics.constData() + at, graphics.size() - at);
+    return out;
 }
 
 } // namespace richedit

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QList>
+#include <QPointF>
 #include <QSizeF>
 
 #include <vector>
@@ -12,17 +14,41 @@ namespace richedit {
 
 class PdfWriter;
 
-// A PageCanvas that writes one page's PDF content stream, in twips with the
+class PdfFont;
+
+// A PageCanvas that makes one page's PDF content stream, in twips with the
 // y axis down like the page's: text as the glyph ids of embedded fonts
 // placed where the layout put them, rectangles, lines, pictures, clips and
-// opacity; resources come from the PdfWriter.
+// opacity; resources come from the PdfWriter. Text, most of a page, is
+// kept as glyphs and written out by Content::stream(), which may run on
+// another thread.
 class PdfCanvas : public PageCanvas
 {
+    struct TextRun
+    {
+        qsizetype at; // where in the graphics it goes
+        const PdfFont *font;
+        qreal size;
+        QPointF origin;
+        bool fakeBold;
+        bool fakeItalic;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        void write(QByteArray *out) const;
+    };
+
 public:
+    struct Content
+    {
+        QByteArray graphics;
+        std::vector<TextRun> texts;
+        QByteArray stream() const;
+    };
+
     PdfCanvas(PdfWriter *writer, const QSizeF &pageSize);
 
-    // The content stream painted so far.
-    QByteArray content() const { return m_out; }
+    // What was painted; the canvas is empty afterwards.
+    Content take() { return std::move(m_content); }
 
     void save() override;
     void restore() override;
@@ -54,7 +80,7 @@ private:
     void fillOutlines(const QPointF &origin, const QGlyphRun &run, const QColor &color);
 
     PdfWriter *m_writer;
-    QByteArray m_out;
+    Content m_content;
     State m_state;
     std::vector<State> m_saved;
 };

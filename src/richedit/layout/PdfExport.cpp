@@ -35,7 +35,7 @@ bool PdfExport::write(PaginatedLayout *layout, const QString &fileName, QString 
         const LayoutPage &page = layout->page(i);
         PdfCanvas canvas(&pdf, page.size());
         pagePainter.paint(&canvas, page, PagePainter::Options{});
-        pdf.addPage(page.size(), canvas.content());
+        pdf.addPage(page.size(), canvas.take());
     }
     if (!pdf.finish() || !file.commit()) {
         *error = pdf.errorString().isEmpty() ? file.errorString() : pdf.errorString();

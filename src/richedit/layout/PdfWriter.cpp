@@ -225,11 +225,11 @@ QByteArray PdfWriter::opacity(qreal opacity)
     return name;
 }
 
-void PdfWriter::addPage(const QSizeF &size, QByteArray content)
+void PdfWriter::addPage(const QSizeF &size, PdfCanvas::Content content)
 {
     m_pending.push_back(
         PendingPage{size, std::async(std::launch::async, [content = std::move(content)] {
-                        return qCompress(content, CompressionLevel);
+                        return qCompress(content.stream(), CompressionLevel);
                     })});
     while (m_pending.size() > PagesInFlight)
         writeOldestPage();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PdfCanvas.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QRawFont>
@@ -21,7 +23,7 @@ class PdfFont;
 
 // Writes a PDF file page by page. Objects are numbered as they are needed
 // and written as soon as they are complete; each page's content stream is
-// compressed on a worker thread while the next page is painted. Fonts go
+// made and compressed on a worker thread while the next page is painted. Fonts go
 // at the end, as subsets of the glyphs the pages used. All pages share one
 // resource dictionary.
 class PdfWriter
@@ -47,8 +49,8 @@ public:
     QByteArray image(const ImageStore &images, const QString &id);
     QByteArray opacity(qreal opacity);
 
-    // Adds a page of `size` twips with the content stream painted for it.
-    void addPage(const QSizeF &size, QByteArray content);
+    // Adds a page of `size` twips with what was painted on it.
+    void addPage(const QSizeF &size, PdfCanvas::Content content);
     // Writes what is left; false when the device failed.
     bool finish();
     QString errorString() const { return m_error; }
