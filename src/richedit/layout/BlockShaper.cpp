@@ -64,13 +64,12 @@ qreal lineGapEm(const QFont &font)
     return gap;
 }
 
-// The line box: natural height for single spacing, scaled, at least or exactly.
-qreal lineBoxHeight(const QTextLine &line, const QTextBlockFormat &f, const QFont &font)
+// The line box: natural height for single spacing, scaled, at least or
+// exactly. `fontGap` is the paragraph font's gap in twips, < 0 when unknown.
+qreal lineBoxHeight(const QTextLine &line, const QTextBlockFormat &f, qreal fontGap)
 {
-    const qreal gapEm = lineGapEm(font);
     const qreal leading = std::max<qreal>(0, line.leading());
-    const qreal gap =
-        gapEm < 0 ? leading : std::min(leading, gapEm * font.pointSizeF() * LayoutDpi / 72.0);
+    const qreal gap = fontGap < 0 ? leading : std::min(leading, fontGap);
     const qreal natural = line.ascent() + line.descent() + gap;
     const auto rule = LineSpacing(f.intProperty(ModelProperty::LineSpacingRule));
     const qreal value = f.doubleProperty(ModelProperty::LineSpacingValue);
@@ -159,6 +158,8 @@ const ShapedBlock &BlockShaper::shape(const QTextBlock &block, qreal width,
     QFont font = block.charFormat().font();
     if (QTextBlock::iterator it = block.begin(); !it.atEnd())
         font = it.fragment().charFormat().font();
+    const qreal gapEm = lineGapEm(font);
+    const qreal fontGap = gapEm < 0 ? -1 : gapEm * font.pointSizeF() * LayoutDpi / 72.0;
     const qreal first = firstLineIndent(block);
     const qreal left = leftIndent(block);
     const qreal right = rightIndent(block);
@@ -175,7 +176,7 @@ const ShapedBlock &BlockShaper::shape(const QTextBlock &block, qreal width,
         // area's edge, as word processors measure them, not from the indent.
         line.setPosition(QPointF(x, y));
         line.setLineWidth(w);
-        qreal h = lineBoxHeight(line, f, font);
+        qreal h = lineBoxHeight(line, f, fontGap);
         if (spanAt) {
             // Objects may narrow the line or push it below them; the line's
             // height may change with its width, so settle it in a few steps.
@@ -194,7 +195,7 @@ const ShapedBlock &BlockShaper::shape(const QTextBlock &block, qreal width,
                 w = nw;
                 line.setPosition(QPointF(x, y));
                 line.setLineWidth(w);
-                h = lineBoxHeight(line, f, font);
+                h = lineBoxHeight(line, f, fontGap);
             }
         }
         const qreal natural = line.ascent() + line.descent();
