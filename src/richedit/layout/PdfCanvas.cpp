@@ -33,7 +33,7 @@ PdfCanvas::PdfCanvas(PdfWriter *writer, const QSizeF &pageSize) : m_writer(write
     // are one twentieth of that, flipped.
     m_content.graphics.append("0.05 0 0 -0.05 0 ");
     PdfSyntax::number(&m_content.graphics, pageSize.height() / 20);
-    m_content.graphics.append("cm 0 J\n");
+    m_content.graphics.append("cm\n");
 }
 
 void PdfCanvas::save()
@@ -97,6 +97,12 @@ void PdfCanvas::setPen(const QPen &pen)
     if (c.rgb() != m_state.stroke.rgb()) {
         m_state.stroke = c;
         color(c, "RG");
+    }
+    const int cap = pen.capStyle() == Qt::FlatCap ? 0 : pen.capStyle() == Qt::RoundCap ? 1 : 2;
+    if (cap != m_state.cap) {
+        m_state.cap = cap;
+        PdfSyntax::integer(&m_content.graphics, cap);
+        m_content.graphics.append("J\n");
     }
     const qreal width = pen.widthF();
     if (width != m_state.lineWidth) {

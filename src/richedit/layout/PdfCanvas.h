@@ -69,6 +69,7 @@ private:
         QColor fill{Qt::black};
         QColor stroke{Qt::black};
         qreal lineWidth = 1;
+        int cap = 0; // butt
         QByteArray dash = "[] 0 d";
         qreal opacity = 1;
     };

@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <cstring>
 
 namespace richedit {
 
@@ -91,9 +92,10 @@ PdfWriter::FontUse PdfWriter::font(const QRawFont &font)
                             font.fontTable("head");
     std::unique_ptr<PdfFont> &slot = m_faces[face];
     if (!slot) {
-        const int object = allocate();
-        slot = std::make_unique<PdfFont>(font, "F" + QByteArray::number(object));
-        m_fontObjects.emplace_back(slot.get(), object);
+        slot = std::make_unique<PdfFont>(font, "F" + QByteArray::number(m_faces.size()));
+        // Faces that cannot be embedded are drawn as outlines, no font.
+        if (slot->isEmbeddable())
+            m_fontObjects.emplace_back(slot.get(), allocate());
     }
     // Qt makes bold and italic up the way FreeType does for faces without them.
     FontUse use;
@@ -178,25 +180,32 @@ int PdfWriter::writePixels(const QImage &image)
         image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     const int w = rgb.width();
     const int h = rgb.height();
-    QByteArray colors;
-    QByteArray opacity;
-    colors.reserve(qsizetype(w) * h * 3);
+    QByteArray colors(qsizetype(w) * h * 3, Qt::Uninitialized);
+    QByteArray opacity(alpha ? qsizetype(w) * h : 0, Qt::Uninitialized);
+    char *color = colors.data();
+    char *cover = opacity.data();
+    bool opaque = true;
     for (int y = 0; y < h; ++y) {
         const uchar *line = rgb.constScanLine(y);
         if (!alpha) {
-            colors.append(reinterpret_cast<const char *>(line), qsizetype(w) * 3);
+            std::memcpy(color, line, size_t(w) * 3);
+            color += qsizetype(w) * 3;
             continue;
         }
-        for (int x = 0; x < w; ++x) {
-            colors.append(reinterpret_cast<const char *>(line + 4 * x), 3);
-            opacity.append(char(line[4 * x + 3]));
+        for (int x = 0; x < w; ++x, line += 4) {
+            *color++ = char(line[0]);
+            *color++ = char(line[1]);
+            *color++ = char(line[2]);
+            *cover++ = char(line[3]);
+            opaque &= line[3] == 255;
         }
     }
     const QByteArray size =
         "/Width " + QByteArray::number(w) + " /Height " + QByteArray::number(h) + " ";
     QByteArray entries =
         "/Type /XObject /Subtype /Image " + size + "/ColorSpace /DeviceRGB /BitsPerComponent 8 ";
-    if (alpha) {
+    // A picture that could be translucent but is not needs no mask.
+    if (!opaque) {
         const int mask = allocate();
         writeStream(mask,
                     "/Type /XObject /Subtype /Image " + size +
