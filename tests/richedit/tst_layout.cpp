@@ -114,6 +114,7 @@ private slots:
     void textNeedingShapingIsShaped();
     void plainTextTakesCharacterMapGlyphsUntilShapingIsNeeded();
     void rendersAPage();
+    void formatsAddedToALayoutArePainted();
     void pdfHasEveryPage();
     void pdfShowsTextPicturesAndRules();
     void pdfNumbers_data();
@@ -715,6 +716,42 @@ void LayoutTest::rendersAPage()
             dark += qGray(image.pixel(x, y)) < 96;
     }
     QVERIFY(dark > 2000);
+}
+
+void LayoutTest::formatsAddedToALayoutArePainted()
+{
+    // Formats a block's layout carries over its text for display only (as
+    // for tracked changes) are painted like the text's own.
+    Fixture f;
+    paragraph(f.main(), words(40));
+    QTextCharFormat red;
+    red.setForeground(QColor(Qt::red));
+    red.setFontUnderline(true);
+    f.main()->begin().layout()->setFormats({QTextLayout::FormatRange{6, 20, red}});
+    f.layout->layoutAll();
+    const LayoutPage &page = f.layout->page(0);
+    const qreal scale = 96.0 / 1440.0;
+    QImage image(qCeil(page.size().width() * scale), qCeil(page.size().height() * scale),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    {
+        PainterCanvas canvas(&painter);
+        PagePainter(f.layout).paint(&canvas, page, PagePainter::Options{});
+    }
+    painter.end();
+    int redPixels = 0;
+    int blackPixels = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            redPixels += c.red() > 200 && c.green() < 80;
+            blackPixels += c.red() < 60 && c.green() < 60 && c.blue() < 60;
+        }
+    }
+    QVERIFY(redPixels > 50);
+    QVERIFY(blackPixels > 50);
 }
 
 void LayoutTest::pdfHasEveryPage()

@@ -70,48 +70,94 @@ LinePainter::LinePainter(PageCanvas *canvas, const ImageStore *images)
 void LinePainter::drawBlock(const QTextBlock &block, const QPointF &offset, int first, int count,
                             const QList<QTextLayout::FormatRange> &highlights) const
 {
-    // Runs painted alike, from the block's fragments: one request for the
-    // glyph runs of each, however many fonts it uses.
-    std::vector<Run> runs;
+    // The block's text in pieces of one format: its fragments, under the
+    // formats its layout adds on top, as QTextLayout::draw would show it.
+    std::vector<Run> pieces;
     int lastIndex = -1;
     const int blockStart = block.position();
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        const int index = fragment.charFormatIndex();
-        if (index != lastIndex) {
-            QTextCharFormat format = fragment.charFormat();
-            const int start = fragment.position() - blockStart;
-            if (runs.empty() || !samePaint(runs.back().format, format))
-                runs.push_back(Run{start, 0, std::move(format), {}});
-            else
-                runs.back().splits.push_back(start);
-            lastIndex = index;
+        if (fragment.charFormatIndex() != lastIndex) {
+            lastIndex = fragment.charFormatIndex();
+            pieces.push_back(Run{fragment.position() - blockStart, 0, fragment.charFormat(), {}});
         }
-        runs.back().length += fragment.length();
+        pieces.back().length += fragment.length();
     }
-    const QString text = block.text();
     const QTextLayout *layout = block.layout();
+    const QList<QTextLayout::FormatRange> added = layout->formats();
+    if (!added.isEmpty())
+        pieces = overlay(pieces, added);
+    const std::vector<Run> runs = painted(std::move(pieces));
+    const QString text = block.text();
     for (int i = first; i < first + count; ++i)
         drawLine(layout->lineAt(i), text, runs, offset, highlights);
+}
+
+std::vector<LinePainter::Run> LinePainter::overlay(const std::vector<Run> &pieces,
+                                                   const QList<QTextLayout::FormatRange> &added)
+{
+    if (pieces.empty())
+        return pieces;
+    const int end = pieces.back().start + pieces.back().length;
+    std::vector<int> cuts{end};
+    for (const Run &p : pieces)
+        cuts.push_back(p.start);
+    for (const QTextLayout::FormatRange &r : added) {
+        cuts.push_back(std::clamp(r.start, 0, end));
+        cuts.push_back(std::clamp(r.start + r.length, 0, end));
+    }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    std::vector<Run> out;
+    size_t piece = 0;
+    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const int from = cuts[i];
+        while (piece + 1 < pieces.size() && pieces[piece + 1].start <= from)
+            ++piece;
+        QTextCharFormat format = pieces[piece].format;
+        for (const QTextLayout::FormatRange &r : added) {
+            if (r.start <= from && r.start + r.length >= cuts[i + 1])
+                format.merge(r.format);
+        }
+        out.push_back(Run{from, cuts[i + 1] - from, std::move(format), {}});
+    }
+    return out;
+}
+
+std::vector<LinePainter::Run> LinePainter::painted(std::vector<Run> pieces)
+{
+    // Pieces painted alike go together: one request for the glyph runs of
+    // each, however many fonts it uses.
+    std::vector<Run> runs;
+    for (Run &p : pieces) {
+        if (!runs.empty() && samePaint(runs.back().format, p.format)) {
+            runs.back().splits.push_back(p.start);
+            runs.back().length += p.length;
+        } else {
+            runs.push_back(std::move(p));
+        }
+    }
+    return runs;
 }
 
 void LinePainter::drawLayout(const QTextLayout &layout, const QPointF &offset,
                              const QList<QTextLayout::FormatRange> &highlights) const
 {
     // Text outside the format ranges shows in the layout's font.
-    std::vector<Run> runs;
+    std::vector<Run> pieces;
     const QString text = layout.text();
     QTextCharFormat plain;
     plain.setFont(layout.font());
     int at = 0;
     for (const QTextLayout::FormatRange &r : layout.formats()) {
         if (r.start > at)
-            runs.push_back(Run{at, r.start - at, plain, {}});
-        runs.push_back(Run{r.start, r.length, r.format, {}});
+            pieces.push_back(Run{at, r.start - at, plain, {}});
+        pieces.push_back(Run{r.start, r.length, r.format, {}});
         at = r.start + r.length;
     }
     if (at < text.size())
-        runs.push_back(Run{at, int(text.size()) - at, plain, {}});
+        pieces.push_back(Run{at, int(text.size()) - at, plain, {}});
+    const std::vector<Run> runs = painted(std::move(pieces));
     for (int i = 0; i < layout.lineCount(); ++i)
         drawLine(layout.lineAt(i), text, runs, offset, highlights);
 }

@@ -44,6 +44,11 @@ private:
         QTextCharFormat format;
         std::vector<int> splits;
     };
+    // Pieces of text with `added` formats merged over theirs.
+    static std::vector<Run> overlay(const std::vector<Run> &pieces,
+                                    const QList<QTextLayout::FormatRange> &added);
+    // Consecutive pieces painted alike, joined.
+    static std::vector<Run> painted(std::vector<Run> pieces);
     void drawLine(const QTextLine &line, QStringView text, const std::vector<Run> &runs,
                   const QPointF &offset, const QList<QTextLayout::FormatRange> &highlights) const;
     void drawText(const QTextLine &line, QStringView text, const Run &run, int from, int to,
