@@ -83,9 +83,10 @@ PdfFont::PdfFont(const QRawFont &font, const QByteArray &name) : m_name(name)
     m_unitsPerEm = std::max<int>(16, u16(m_head, 18));
     m_longLoca = s16(m_head, 50) == 1;
     m_glyphCount = u16(m_maxp, 4);
-    // A damaged table is not embedded: its glyphs go out as outlines.
+    // A face with damaged tables is not embedded: its glyphs go out as outlines.
     const qsizetype locaSize = qsizetype(m_glyphCount + 1) * (m_longLoca ? 4 : 2);
-    if (m_glyphCount == 0 || m_loca.size() < locaSize)
+    if (m_glyphCount == 0 || m_loca.size() < locaSize || m_head.size() < 54 ||
+        m_hhea.size() < 36)
         m_glyf.clear();
     const quint16 macStyle = u16(m_head, 44);
     const quint16 selection = u16(os2, 62);
