@@ -85,8 +85,7 @@ PdfFont::PdfFont(const QRawFont &font, const QByteArray &name) : m_name(name)
     m_glyphCount = u16(m_maxp, 4);
     // A face with damaged tables is not embedded: its glyphs go out as outlines.
     const qsizetype locaSize = qsizetype(m_glyphCount + 1) * (m_longLoca ? 4 : 2);
-    if (m_glyphCount == 0 || m_loca.size() < locaSize || m_head.size() < 54 ||
-        m_hhea.size() < 36)
+    if (m_glyphCount == 0 || m_loca.size() < locaSize || m_head.size() < 54 || m_hhea.size() < 36)
         m_glyf.clear();
     const quint16 macStyle = u16(m_head, 44);
     const quint16 selection = u16(os2, 62);
