@@ -105,9 +105,8 @@ QString exportTextAsLibreOffice(const RichEditDocument &doc)
         body->blockCount() == 1 &&
         body->begin().text().remove(QChar::ObjectReplacementCharacter).trimmed().isEmpty();
     return formats::PlainTextExport::text(doc, label,
-                                          emptyBody
-                                              ? formats::PlainTextExport::TextBoxes::AtAnchor
-                                              : formats::PlainTextExport::TextBoxes::Omitted);
+                                          emptyBody ? formats::PlainTextExport::TextBoxes::AtAnchor
+                                                    : formats::PlainTextExport::TextBoxes::Omitted);
 }
 
 // A text file without its byte order mark; nothing when it is not there.

@@ -191,8 +191,11 @@ QByteArray documentPart()
            "w:customMarkFollows=\"1\" w:id=\"3\"/><w:t>*</w:t></w:r></w:p>"
            "<w:p>" +
            run("before") + "<w:r><w:br w:type=\"page\"/></w:r>" + run("after page") +
-           "<w:r><w:br w:type=\"column\"/></w:r>" + run("after column") +
-           "</w:p>"
+           "<w:r><w:br w:type=\"column\"/></w:r>" + run("after column") + "</w:p><w:p>" +
+           run("kept ") + "<w:ins w:id=\"20\" w:author=\"Ann\" w:date=\"2024-03-01T10:00:00Z\">" +
+           run("added", "<w:i/>") +
+           "</w:ins><w:moveFrom w:id=\"21\" w:author=\"Bob\"><w:r><w:tab/><w:delText "
+           "xml:space=\"preserve\">moved away</w:delText></w:r></w:moveFrom></w:p>"
            "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"635000\" cy=\"476250\"/><a:graphic>" +
            PictureGraphic + "</a:graphic></wp:inline></w:drawing></w:r>" + "<w:r>" +
            anchor("relativeHeight=\"3\" behindDoc=\"1\"",
@@ -457,6 +460,14 @@ void compareDocuments(const RichEditDocument &a, const RichEditDocument &b)
         QCOMPARE(p->name, o.name);
         QCOMPARE(p->description, o.description);
     }
+    QCOMPARE(b.revisions().size(), a.revisions().size());
+    for (const Revision &r : a.revisions()) {
+        const Revision *q = b.revision(r.id);
+        QVERIFY(q);
+        QCOMPARE(q->kind, r.kind);
+        QCOMPARE(q->author, r.author);
+        QCOMPARE(q->date, r.date);
+    }
     QCOMPARE(b.images().ids(), a.images().ids());
     QCOMPARE(b.bookmarks().size(), a.bookmarks().size());
     for (const Bookmark &m : a.bookmarks()) {
@@ -511,6 +522,8 @@ void TestDocxWriter::roundTripKeepsTheModel()
     QCOMPARE(first.floatingObjects().size(), 2);
     QCOMPARE(first.bookmarks().size(), 1);
     QCOMPARE(first.permissions().size(), 1);
+    QCOMPARE(first.revisions().size(), 2);
+    QVERIFY(first.mainStory()->toPlainText().contains(u"kept added\tmoved away"_s));
     QVERIFY(first.sectionProperties(0).headers[int(HeaderFooterType::First)] != 0);
     QVERIFY(!first.sectionProperties(0).columns.equalWidth);
     // Notes are numbered in the order the body refers to them, each kind
@@ -615,6 +628,11 @@ void TestDocxWriter::writtenParts()
                               "w:edit=\"readOnly\" w:enforcement=\"1\""));
     QVERIFY(settings.contains("<w:evenAndOddHeaders/><w:footnotePr><w:numFmt "
                               "w:val=\"upperLetter\"/></w:footnotePr>"));
+    // Tracked changes wrap their runs; deleted text is w:delText.
+    QVERIFY(document.contains("w:author=\"Ann\" w:date=\"2024-03-01T10:00:00Z\"><w:r><w:rPr>"
+                              "<w:i/><w:iCs/></w:rPr><w:t>added</w:t></w:r></w:ins>"));
+    QVERIFY(document.contains("w:author=\"Bob\"><w:r><w:tab/><w:delText>"
+                              "moved away</w:delText></w:r></w:del>"));
     // Notes are renumbered from 1 in the order of their references.
     QVERIFY(document.contains("<w:footnoteReference w:id=\"1\"/>"));
     QVERIFY(document.contains(

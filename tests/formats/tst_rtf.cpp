@@ -90,6 +90,17 @@ void TestRtf::roundTrip()
     c.insertText(QStringLiteral("\t€ 中文 😀") + QChar(QChar::LineSeparator) +
                      QStringLiteral("next"),
                  normal);
+    Revision insertion;
+    insertion.author = QStringLiteral("Zoë");
+    insertion.date = QDateTime(QDate(2024, 3, 1), QTime(10, 30), Qt::UTC);
+    Revision deletion;
+    deletion.kind = Revision::Kind::Deletion;
+    QTextCharFormat inserted = normal;
+    inserted.setProperty(ModelProperty::Revision, doc.addRevision(insertion));
+    QTextCharFormat deleted = normal;
+    deleted.setProperty(ModelProperty::Revision, doc.addRevision(deletion));
+    c.insertText(QStringLiteral("added"), inserted);
+    c.insertText(QStringLiteral("removed"), deleted);
 
     c.insertBlock(body, normal);
     c.insertText(QStringLiteral("Page "), normal);
@@ -190,6 +201,14 @@ void TestRtf::roundTrip()
     const QTextCharFormat s = formatAt(back, QStringLiteral("sup"));
     QCOMPARE(s.verticalAlignment(), QTextCharFormat::AlignSuperScript);
     QCOMPARE(s.fontCapitalization(), QFont::SmallCaps);
+    const Revision *added = back.revision(formatAt(back, QStringLiteral("added")));
+    const Revision *removed = back.revision(formatAt(back, QStringLiteral("removed")));
+    QVERIFY(added && removed);
+    QCOMPARE(added->kind, Revision::Kind::Insertion);
+    QCOMPARE(added->author, insertion.author);
+    QCOMPARE(added->date, insertion.date);
+    QCOMPARE(removed->kind, Revision::Kind::Deletion);
+    QVERIFY(!formatAt(back, QStringLiteral("next")).hasProperty(ModelProperty::Revision));
 
     QCOMPARE(back.fields().size(), 2); // PAGE, and the link as a HYPERLINK field
     const Field *page =

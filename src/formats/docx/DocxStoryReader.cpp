@@ -157,6 +157,8 @@ void DocxStoryReader::readParagraph()
                 } else if (m_x.is("sectPr")) {
                     section = m_reader.readSection(m_x, m_part);
                     sectionEnd = m_storyId == MainStoryId;
+                } else if (m_x.is("pPrChange")) {
+                    m_reader.note(tr("tracked formatting changes (kept as made)"));
                 } else {
                     DocxProperties::paragraphChild(m_x, &direct);
                 }
@@ -203,15 +205,18 @@ void DocxStoryReader::readParagraphChild(const Paragraph &p)
         while (m_x.nextChild(d))
             readParagraphChild(p);
         m_fields.removeLast();
-    } else if (m_x.is("ins") || m_x.is("moveTo") || m_x.is("smartTag") || m_x.is("customXml") ||
-               m_x.is("sdt") || m_x.is("sdtContent") || m_x.is("dir") || m_x.is("bdo")) {
-        if (m_x.is("ins"))
-            m_reader.note(tr("tracked changes (shown accepted)"));
+    } else if (m_x.is("ins") || m_x.is("moveTo") || m_x.is("del") || m_x.is("moveFrom")) {
+        const int saved = m_revision;
+        m_revision = readRevision();
         const int d = m_x.depth();
         while (m_x.nextChild(d))
             readParagraphChild(p);
-    } else if (m_x.is("del") || m_x.is("moveFrom")) {
-        m_reader.note(tr("tracked changes (shown accepted)"));
+        m_revision = saved;
+    } else if (m_x.is("smartTag") || m_x.is("customXml") || m_x.is("sdt") || m_x.is("sdtContent") ||
+               m_x.is("dir") || m_x.is("bdo")) {
+        const int d = m_x.depth();
+        while (m_x.nextChild(d))
+            readParagraphChild(p);
     } else if (m_x.is("AlternateContent")) {
         readAlternate([this, &p] { readParagraphChild(p); });
     } else if (m_x.is("oMath") || m_x.is("oMathPara")) {
@@ -228,14 +233,26 @@ void DocxStoryReader::readMath(const Paragraph &p)
     const int d = m_x.depth();
     while (m_x.nextChild(d)) {
         if (m_x.is("t"))
-            appendText(m_x.text(), fieldFormat(p.chars));
+            appendText(m_x.text(), contextFormat(p.chars));
         else
             readMath(p);
     }
 }
 
-QTextCharFormat DocxStoryReader::fieldFormat(QTextCharFormat format) const
+int DocxStoryReader::readRevision()
 {
+    Revision revision;
+    const bool deleted = m_x.is("del") || m_x.is("moveFrom");
+    revision.kind = deleted ? Revision::Kind::Deletion : Revision::Kind::Insertion;
+    revision.author = m_x.attr("author").toString();
+    revision.date = QDateTime::fromString(m_x.attr("date").toString(), Qt::ISODate);
+    return m_reader.document()->addRevision(revision);
+}
+
+QTextCharFormat DocxStoryReader::contextFormat(QTextCharFormat format) const
+{
+    if (m_revision)
+        format.setProperty(ModelProperty::Revision, m_revision);
     QString href = m_href;
     for (qsizetype i = m_fields.size() - 1; i >= 0; --i) {
         const FieldState &f = m_fields[i];
@@ -284,7 +301,7 @@ void DocxStoryReader::readRun(const Paragraph &p)
     auto text = [&](const QString &t) {
         if (inFieldInstruction())
             return;
-        QTextCharFormat f = fieldFormat(effective());
+        QTextCharFormat f = contextFormat(effective());
         if (customMarkNote) {
             f.setProperty(ModelProperty::NoteStory, customMarkNote);
             f.setProperty(ModelProperty::NoteCustomMark, true);
@@ -298,16 +315,18 @@ void DocxStoryReader::readRun(const Paragraph &p)
             while (m_x.nextChild(d)) {
                 if (m_x.is("rStyle"))
                     charStyle = m_reader.styleName(m_x.attr("val"));
+                else if (m_x.is("rPrChange"))
+                    m_reader.note(tr("tracked formatting changes (kept as made)"));
                 else
                     DocxProperties::runChild(m_x, &direct, m_reader.theme());
             }
-        } else if (n == u"t") {
+        } else if (n == u"t" || n == u"delText") {
             QString t = m_x.text();
             // Line ends inside w:t are XML formatting, not breaks.
             t.replace(u'\n', u' ');
             t.replace(u'\r', u' ');
             text(t);
-        } else if (n == u"instrText") {
+        } else if (n == u"instrText" || n == u"delInstrText") {
             const QString t = m_x.text();
             if (!m_fields.isEmpty() && !m_fields.last().inResult)
                 m_fields.last().instruction += t;
@@ -336,10 +355,10 @@ void DocxStoryReader::readRun(const Paragraph &p)
             readFieldChar();
         } else if (n == u"drawing") {
             if (!inFieldInstruction())
-                readDrawing(fieldFormat(effective()));
+                readDrawing(contextFormat(effective()));
         } else if (n == u"pict" || n == u"object") {
             if (!inFieldInstruction())
-                readPicture(fieldFormat(effective()));
+                readPicture(contextFormat(effective()));
         } else if (n == u"AlternateContent") {
             readAlternate(child);
         } else if (n == u"footnoteReference" || n == u"endnoteReference") {
@@ -350,7 +369,7 @@ void DocxStoryReader::readRun(const Paragraph &p)
                 if (m_x.hasAttr("customMarkFollows") && m_x.onOff("customMarkFollows")) {
                     customMarkNote = note;
                 } else {
-                    QTextCharFormat f = fieldFormat(effective());
+                    QTextCharFormat f = contextFormat(effective());
                     f.setProperty(ModelProperty::NoteStory, note);
                     appendText(m_reader.referenceNote(note), f);
                 }
@@ -360,7 +379,7 @@ void DocxStoryReader::readRun(const Paragraph &p)
             // has numbered the references.
             const StoryKind kind = m_reader.document()->storyKind(m_storyId);
             if (kind == StoryKind::Footnote || kind == StoryKind::Endnote) {
-                QTextCharFormat f = fieldFormat(effective());
+                QTextCharFormat f = contextFormat(effective());
                 f.setProperty(ModelProperty::NoteStory, m_storyId);
                 appendText(QString(QChar(0x200B)), f);
             }

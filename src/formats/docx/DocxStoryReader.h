@@ -67,7 +67,10 @@ private:
     void appendText(const QString &text, const QTextCharFormat &format);
     void flush();
     int position();
-    QTextCharFormat fieldFormat(QTextCharFormat format) const;
+    // A run's format with what it sits in: field, hyperlink, tracked change.
+    QTextCharFormat contextFormat(QTextCharFormat format) const;
+    // The tracked change at the scanner (w:ins, w:del, w:moveTo, w:moveFrom).
+    int readRevision();
     bool inFieldInstruction() const;
     void insertObject(const QTextCharFormat &format);
 
@@ -80,7 +83,8 @@ private:
     QString m_pending;
     QTextCharFormat m_pendingFormat;
     QList<FieldState> m_fields;
-    QString m_href;                                        // target of the enclosing w:hyperlink
+    QString m_href;     // target of the enclosing w:hyperlink
+    int m_revision = 0; // the tracked change the runs being read belong to
     QHash<QString, QPair<QString, int>> m_bookmarks;       // w:id -> name, start
     QHash<QString, QPair<QStringList, int>> m_permissions; // w:id -> {editor, group}, start
     struct PendingPermission

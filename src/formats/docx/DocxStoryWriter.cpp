@@ -72,7 +72,7 @@ void DocxStoryWriter::collectMarkers()
         const DocumentRange r = b.range.range();
         if (r.story != m_storyId)
             continue;
-        const QString id = number(m_writer.nextBookmarkId());
+        const QString id = number(m_writer.nextAnnotationId());
         m_markers.append({r.start, false, false, id, b.name, QString()});
         m_markers.append({r.end(), true, false, id, b.name, QString()});
     }
@@ -312,6 +312,26 @@ void DocxStoryWriter::writePiece(QStringView text, const QTextCharFormat &format
         }
     }
 
+    // A tracked change wraps its runs.
+    const Revision *revision = doc.revision(format);
+    if (revision) {
+        m_w.writeStartElement(revision->kind == Revision::Kind::Deletion ? u"w:del"_s : u"w:ins"_s);
+        m_w.writeAttribute(u"w:id"_s, number(m_writer.nextAnnotationId()));
+        m_w.writeAttribute(u"w:author"_s, revision->author);
+        if (revision->date.isValid())
+            m_w.writeAttribute(u"w:date"_s,
+                               revision->date.toUTC().toString(u"yyyy-MM-ddTHH:mm:ssZ"_s));
+    }
+    m_deleted = revision && revision->kind == Revision::Kind::Deletion;
+    writeRun(text, format, paragraphStyle);
+    if (revision)
+        m_w.writeEndElement();
+}
+
+void DocxStoryWriter::writeRun(QStringView text, const QTextCharFormat &format,
+                               const QString &paragraphStyle)
+{
+    const RichEditDocument &doc = m_writer.document();
     m_w.writeStartElement(u"w:r"_s);
     const QString charStyle = format.stringProperty(ModelProperty::CharacterStyle);
     const bool knownStyle = !charStyle.isEmpty() && doc.styles().find(charStyle);
@@ -416,7 +436,7 @@ void DocxStoryWriter::writeText(QStringView text, bool *open)
     if (clean.isEmpty())
         return;
     if (!*open) {
-        m_w.writeStartElement(u"w:t"_s);
+        m_w.writeStartElement(m_deleted ? u"w:delText"_s : u"w:t"_s);
         if (clean.front().isSpace() || clean.back().isSpace() || clean.contains(u"  "_s))
             m_w.writeAttribute(u"xml:space"_s, u"preserve"_s);
         *open = true;

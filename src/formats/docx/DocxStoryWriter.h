@@ -50,6 +50,7 @@ private:
     void writeTable(QTextTable *table);
     void writeParagraph(const QTextBlock &block, bool nextIsParagraph);
     void writePiece(QStringView text, const QTextCharFormat &format, const QString &paragraphStyle);
+    void writeRun(QStringView text, const QTextCharFormat &format, const QString &paragraphStyle);
     void writeText(QStringView text, bool *open);
     // A footnote or endnote mark as its reference (or, in the note itself,
     // as the note's own mark); false for other text.
@@ -78,7 +79,8 @@ private:
     int m_field = 0;
     bool m_fieldSimple = false;
     bool m_fieldInHyperlink = false;
-    int m_lastNote = 0; // the note whose reference the last run wrote
+    int m_lastNote = 0;     // the note whose reference the last run wrote
+    bool m_deleted = false; // the run being written is tracked deleted text
 };
 
 } // namespace formats

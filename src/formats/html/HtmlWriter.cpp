@@ -251,6 +251,19 @@ void HtmlWriter::writeRun(QStringView text, const QTextCharFormat &f, const QTex
         else if (f.fontCapitalization() == QFont::AllUppercase)
             css += u"text-transform:uppercase;"_s;
     }
+    // Tracked changes keep their meaning in HTML's own change elements.
+    const Revision *revision = m_doc.revision(f);
+    const QString change = !revision                                    ? QString()
+                           : revision->kind == Revision::Kind::Deletion ? u"del"_s
+                                                                        : u"ins"_s;
+    if (!change.isEmpty()) {
+        m_out += u'<' + change;
+        if (!revision->author.isEmpty())
+            m_out += u" title=\""_s + revision->author.toHtmlEscaped() + u'"';
+        if (revision->date.isValid())
+            m_out += u" datetime=\""_s + revision->date.toUTC().toString(Qt::ISODate) + u'"';
+        m_out += u'>';
+    }
     if (!css.isEmpty())
         m_out += u"<span style=\""_s + css + u"\">"_s;
     qsizetype from = 0;
@@ -266,6 +279,8 @@ void HtmlWriter::writeRun(QStringView text, const QTextCharFormat &f, const QTex
     }
     if (!css.isEmpty())
         m_out += u"</span>"_s;
+    if (!change.isEmpty())
+        m_out += u"</"_s + change + u'>';
 }
 
 void HtmlWriter::writeImage(const QString &imageId, double width, double height)

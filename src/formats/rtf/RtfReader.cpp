@@ -303,6 +303,8 @@ bool RtfReader::destinationWord(const QByteArray &w)
         s.bookmark = w == "bkmkstart" ? 1 : 2;
         s.target = &m_collected;
         m_collected.clear();
+    } else if (w == "revtbl") {
+        s.destination = Destination::RevisionTable;
     } else if (w == "defchp") {
         s.destination = Destination::DefaultChar;
         s.chars = QTextCharFormat();
@@ -370,6 +372,7 @@ void RtfReader::characterWord(const QByteArray &w, int v, bool has, QTextCharFor
         c->setFontLetterSpacing(v / 20.0);
     } else if (w == "plain") {
         *c = QTextCharFormat();
+        m_state.inserted = m_state.deleted = false;
         m_state.font = m_defaultFont;
         if (m_fonts.contains(m_defaultFont) && !m_fonts.value(m_defaultFont).name.isEmpty())
             c->setFontFamilies({m_fonts.value(m_defaultFont).name});
@@ -382,6 +385,55 @@ void RtfReader::characterWord(const QByteArray &w, int v, bool has, QTextCharFor
             m_state.characterStyle = m_styleNames.value(v);
         }
     }
+}
+
+bool RtfReader::revisionWord(const QByteArray &w, int v, bool has)
+{
+    State &s = m_state;
+    const bool on = !has || v != 0;
+    if (w == "revised")
+        s.inserted = on;
+    else if (w == "deleted")
+        s.deleted = on;
+    else if (w == "revauth")
+        s.insertAuthor = v;
+    else if (w == "revauthdel")
+        s.deleteAuthor = v;
+    else if (w == "revdttm")
+        s.insertTime = v;
+    else if (w == "revdttmdel")
+        s.deleteTime = v;
+    else
+        return false;
+    return true;
+}
+
+// RTF's packed date: minute, hour, day, month and years since 1900 in bit
+// fields from the lowest.
+static QDateTime unpackDate(quint32 v)
+{
+    const QDate date(1900 + int((v >> 20) & 0x1FF), int((v >> 16) & 0xF), int((v >> 11) & 0x1F));
+    const QTime time(int((v >> 6) & 0x1F), int(v & 0x3F));
+    return date.isValid() && time.isValid() ? QDateTime(date, time, Qt::UTC) : QDateTime();
+}
+
+int RtfReader::revisionId() const
+{
+    const State &s = m_state;
+    if (!s.inserted && !s.deleted)
+        return 0;
+    const int author = s.deleted ? s.deleteAuthor : s.insertAuthor;
+    const int time = s.deleted ? s.deleteTime : s.insertTime;
+    const QString key = QStringLiteral("%1 %2 %3").arg(int(s.deleted)).arg(author).arg(time);
+    int &id = m_revisionIds[key];
+    if (id == 0) {
+        Revision r;
+        r.kind = s.deleted ? Revision::Kind::Deletion : Revision::Kind::Insertion;
+        r.author = m_revisionAuthors.value(author);
+        r.date = unpackDate(quint32(time));
+        id = m_doc->addRevision(r);
+    }
+    return id;
 }
 
 bool RtfReader::paragraphWord(const QByteArray &w, int v, bool has, State &s)
@@ -672,6 +724,7 @@ void RtfReader::control(const RtfToken &t)
         return;
     case Destination::Collect:
     case Destination::FieldInstruction:
+    case Destination::RevisionTable:
         return;
     default:
         break;
@@ -713,7 +766,7 @@ void RtfReader::control(const RtfToken &t)
             {"-", 0x00AD},      {"_", 0x2011}};
         text(QString(QChar(chars.value(w))));
     } else if (!paragraphWord(w, t.parameter, t.hasParameter, s) && !sectionWord(w, t.parameter) &&
-               !tableWord(w, t.parameter)) {
+               !tableWord(w, t.parameter) && !revisionWord(w, t.parameter, t.hasParameter)) {
         characterWord(w, t.parameter, t.hasParameter, &s.chars);
     }
 }
@@ -751,6 +804,16 @@ void RtfReader::text(const QString &t)
         return;
     case Destination::StyleEntry:
         m_styleEntry.name += t;
+        return;
+    case Destination::RevisionTable:
+        for (QChar c : t) {
+            if (c == u';') {
+                m_revisionAuthors.append(m_revisionAuthor.trimmed());
+                m_revisionAuthor.clear();
+            } else {
+                m_revisionAuthor += c;
+            }
+        }
         return;
     case Destination::Collect:
         *s.target += t;
@@ -873,6 +936,8 @@ QTextCharFormat RtfReader::runFormat() const
     f.merge(m_state.chars);
     if (!m_state.characterStyle.isEmpty())
         f.setProperty(ModelProperty::CharacterStyle, m_state.characterStyle);
+    if (const int revision = revisionId())
+        f.setProperty(ModelProperty::Revision, revision);
     if (m_state.fieldId != 0) {
         f.setProperty(ModelProperty::FieldId, m_state.fieldId);
         const Field *field = m_doc->field(m_state.fieldId);

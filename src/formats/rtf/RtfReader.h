@@ -53,7 +53,8 @@ private:
         ListLevel,
         LevelText,
         OverrideTable,
-        OverrideEntry
+        OverrideEntry,
+        RevisionTable // authors of tracked changes, ';' after each
     };
     // What a group changes and its end restores.
     struct State
@@ -71,6 +72,12 @@ private:
         int fieldId = 0;        // inside \fldrslt
         QString *target = nullptr;
         int bookmark = 0; // 1: start, 2: end
+        // Tracked changes: \revised and \deleted with their authors
+        // (indexes into the revision table) and times (packed dates).
+        bool inserted = false;
+        bool deleted = false;
+        int insertAuthor = 0, deleteAuthor = 0;
+        int insertTime = 0, deleteTime = 0;
     };
     struct FieldBuild
     {
@@ -96,6 +103,9 @@ private:
     void control(const RtfToken &t);
     bool destinationWord(const QByteArray &word);
     void characterWord(const QByteArray &word, int value, bool has, QTextCharFormat *chars);
+    bool revisionWord(const QByteArray &word, int value, bool has);
+    // The model's tracked change for the current run's marks, 0 for none.
+    int revisionId() const;
     bool paragraphWord(const QByteArray &word, int value, bool has, State &s);
     bool sectionWord(const QByteArray &word, int value);
     bool tableWord(const QByteArray &word, int value);
@@ -163,6 +173,9 @@ private:
     QHash<QString, int> m_bookmarkStarts;
     QList<QPair<QString, richedit::DocumentRange>> m_bookmarks;
     QString m_collected; // bookmark name being read
+    QStringList m_revisionAuthors;
+    QString m_revisionAuthor;                  // the entry being read
+    mutable QHash<QString, int> m_revisionIds; // kind, author and time -> model id
     bool m_pageBreakNext = false;
     bool m_columnBreakNext = false;
     // Tables: the one being built, the row being defined and the cells made.

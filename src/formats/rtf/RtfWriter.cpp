@@ -92,6 +92,34 @@ int RtfWriter::colorIndex(const QColor &color)
     return int(i) + 1;
 }
 
+int RtfWriter::revisionAuthorIndex(const QString &author)
+{
+    if (m_revisionAuthors.isEmpty())
+        m_revisionAuthors.append(QStringLiteral("Unknown"));
+    qsizetype i = author.isEmpty() ? 0 : m_revisionAuthors.indexOf(author, 1);
+    if (i < 0) {
+        m_revisionAuthors.append(author);
+        i = m_revisionAuthors.size() - 1;
+    }
+    return int(i);
+}
+
+// RTF's packed date: minute, hour, day, month, years since 1900 and weekday
+// in bit fields from the lowest, as the signed 32-bit number RTF's
+// parameters are; 0 when unknown.
+static qint32 packDate(const QDateTime &when)
+{
+    if (!when.isValid())
+        return 0;
+    const QDateTime t = when.toUTC();
+    const int year = t.date().year() - 1900;
+    if (year < 0 || year > 0x1FF)
+        return 0;
+    return qint32(quint32(t.time().minute()) | quint32(t.time().hour()) << 6 |
+                  quint32(t.date().day()) << 11 | quint32(t.date().month()) << 16 |
+                  quint32(year) << 20 | quint32(t.date().dayOfWeek() % 7) << 29);
+}
+
 void RtfWriter::writeCharacterProperties(const QTextCharFormat &f, const QTextCharFormat &base,
                                          QByteArray *out)
 {
@@ -277,6 +305,17 @@ QByteArray RtfWriter::write()
         head += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) +
                 "\\blue" + QByteArray::number(c.blue()) + ';';
     head += "}\n" + defaults + '\n' + sheet + '\n' + lists;
+    if (!m_revisionAuthors.isEmpty()) {
+        head += "{\\*\\revtbl ";
+        for (const QString &author : std::as_const(m_revisionAuthors)) {
+            const QByteArray body = m_out;
+            m_out.clear();
+            writeText(author);
+            head += '{' + m_out + ";}";
+            m_out = body;
+        }
+        head += "}\n";
+    }
     const DocumentProperties &p = m_doc.settings().properties;
     head += "{\\info";
     const std::pair<const char *, const QString *> info[] = {
@@ -535,6 +574,14 @@ void RtfWriter::writeRun(QStringView text, const QTextCharFormat &format)
         ++n;
     }
     writeCharacterProperties(format, m_doc.styles().defaultCharFormat(), &m_out);
+    if (const Revision *revision = m_doc.revision(format)) {
+        const bool deleted = revision->kind == Revision::Kind::Deletion;
+        word(&m_out, deleted ? "deleted" : "revised");
+        word(&m_out, deleted ? "revauthdel" : "revauth", revisionAuthorIndex(revision->author));
+        if (const qint32 date = packDate(revision->date))
+            word(&m_out, deleted ? "revdttmdel" : "revdttm", date);
+        m_out += ' ';
+    }
     writeText(text);
     m_out += '}';
 }

@@ -22,7 +22,7 @@ namespace formats {
 // tables, document defaults, the style sheet, sections with page setup,
 // paragraphs and runs with their formatting, tables with merges, borders
 // and shading, pictures as hex data, fields with instruction and result,
-// bookmarks and document properties. Every run is its own group, so one
+// bookmarks, tracked changes and document properties. Every run is its own group, so one
 // run's formatting never leaks into the next.
 class RtfWriter
 {
@@ -39,6 +39,7 @@ private:
     };
     int fontIndex(const QString &family);
     int colorIndex(const QColor &color);
+    int revisionAuthorIndex(const QString &author);
     void writeCharacterProperties(const QTextCharFormat &format, const QTextCharFormat &base,
                                   QByteArray *out);
     void writeParagraphProperties(const QTextBlockFormat &format, const QTextBlockFormat &base,
@@ -57,8 +58,9 @@ private:
     QByteArray m_out;
     QStringList m_fonts;
     QList<QColor> m_colors;
-    int m_field = 0; // the field whose result is open
-    QString m_href;  // the link of a run outside fields, written as a HYPERLINK field
+    QStringList m_revisionAuthors; // the revision table; entry 0 is the unknown author
+    int m_field = 0;               // the field whose result is open
+    QString m_href;                // the link of a run outside fields, written as a HYPERLINK field
     QList<Marker> m_markers;
     qsizetype m_nextMarker = 0;
 };

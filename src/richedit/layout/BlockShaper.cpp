@@ -1,6 +1,7 @@
 #include "BlockShaper.h"
 
 #include "LayoutDevice.h"
+#include "RevisionMarks.h"
 #include "richedit/model/ModelProperty.h"
 
 #include <QHash>
@@ -124,8 +125,8 @@ const ShapedBlock *BlockShaper::current(const QTextBlock &block)
     return &data->shape;
 }
 
-const ShapedBlock &BlockShaper::shape(const QTextBlock &block, qreal width,
-                                      const SpanFunction &spanAt)
+const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QTextBlock &block,
+                                      qreal width, const SpanFunction &spanAt)
 {
     if (!spanAt) {
         if (const ShapedBlock *c = cached(block, width))
@@ -154,6 +155,9 @@ const ShapedBlock &BlockShaper::shape(const QTextBlock &block, qreal width,
     const qreal defaultTab = block.document()->defaultTextOption().tabStopDistance();
     applyTabStops(&option, f, defaultTab > 0 ? defaultTab : 720);
     layout->setTextOption(option);
+    const QList<QTextLayout::FormatRange> marks = RevisionMarks::formats(model, block);
+    if (!marks.isEmpty() || !layout->formats().isEmpty())
+        layout->setFormats(marks);
 
     // The font that sets the paragraph's line gap: its first run's.
     QFont font = block.charFormat().font();

@@ -1,6 +1,7 @@
 #include "StoryBox.h"
 
 #include "LayoutDevice.h"
+#include "RevisionMarks.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
@@ -54,7 +55,8 @@ StoryBox::StoryBox(const RichEditDocument *model, const QTextDocument *story, qr
         int lastField = 0;
         for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
-            const QTextCharFormat cf = frag.charFormat();
+            QTextCharFormat cf = frag.charFormat();
+            RevisionMarks::apply(*model, &cf);
             const int id = cf.intProperty(ModelProperty::FieldId);
             QString piece = frag.text();
             if (id > 0) {

@@ -32,6 +32,7 @@ enum : int
     Hidden,                                           // bool: hidden text (kept; still shown)
     NoteStory,      // int: the run is the mark of this footnote or endnote story
     NoteCustomMark, // bool: the mark is the author's own text, not the note's number
+    Revision,       // int: the run is a tracked insertion or deletion (RichEditDocument::revision)
 
     // Table format
     TableStyleName = QTextFormat::UserProperty + 200, // QString

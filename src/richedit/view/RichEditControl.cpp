@@ -829,7 +829,7 @@ void RichEditControl::insertTyped(const QString &text)
     c.beginEditBlock();
     if (m_overwrite && !c.hasSelection() && !c.atBlockEnd())
         c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, int(text.size()));
-    c.insertText(text);
+    c.insertText(text, RichEditDocument::typingFormat(c));
     c.endEditBlock();
 }
 
@@ -842,7 +842,7 @@ void RichEditControl::insertParagraph()
     QTextBlockFormat next = current;
     next.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
     next.clearProperty(ModelProperty::ColumnBreakBefore);
-    QTextCharFormat nextChar = c.charFormat();
+    QTextCharFormat nextChar = RichEditDocument::typingFormat(c);
     // A heading is followed by the style its definition names.
     const QString styleName = current.stringProperty(ModelProperty::ParagraphStyle);
     const Style *style = m_document.styles().find(styleName);
@@ -1373,7 +1373,7 @@ void RichEditControl::insertMime(QTextCursor &cursor, const QMimeData *mime)
     if (mime->hasHtml()) {
         cursor.insertFragment(QTextDocumentFragment::fromHtml(mime->html()));
     } else if (mime->hasText()) {
-        cursor.insertText(mime->text());
+        cursor.insertText(mime->text(), RichEditDocument::typingFormat(cursor));
     }
     cursor.endEditBlock();
 }
