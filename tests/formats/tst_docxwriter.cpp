@@ -196,6 +196,16 @@ QByteArray documentPart()
            run("added", "<w:i/>") +
            "</w:ins><w:moveFrom w:id=\"21\" w:author=\"Bob\"><w:r><w:tab/><w:delText "
            "xml:space=\"preserve\">moved away</w:delText></w:r></w:moveFrom></w:p>"
+           // A table of contents: linked entries with page references
+           // nested in the one field, which goes on over both paragraphs.
+           "<w:p>" +
+           fieldChar("begin") +
+           "<w:r><w:instrText xml:space=\"preserve\"> TOC \\o \"1-3\" \\h </w:instrText></w:r>" +
+           fieldChar("separate") + "<w:hyperlink w:anchor=\"_Toc1\">" + run("One\t") +
+           complexField(" PAGEREF _Toc1 \\h ", "1") + "</w:hyperlink></w:p><w:p>" +
+           "<w:hyperlink w:anchor=\"_Toc2\">" + run("Two\t") +
+           complexField(" PAGEREF _Toc2 \\h ", "2") + "</w:hyperlink>" + fieldChar("end") +
+           "</w:p>"
            "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"635000\" cy=\"476250\"/><a:graphic>" +
            PictureGraphic + "</a:graphic></wp:inline></w:drawing></w:r>" + "<w:r>" +
            anchor("relativeHeight=\"3\" behindDoc=\"1\"",
@@ -436,6 +446,7 @@ void compareDocuments(const RichEditDocument &a, const RichEditDocument &b)
         QCOMPARE(g->instruction, f.instruction);
         QCOMPARE(g->type, f.type);
         QCOMPARE(g->simple, f.simple);
+        QCOMPARE(g->parent, f.parent);
     }
     QCOMPARE(b.floatingObjects().size(), a.floatingObjects().size());
     for (const FloatingObject &o : a.floatingObjects()) {
@@ -518,7 +529,7 @@ void TestDocxWriter::roundTripKeepsTheModel()
     QVERIFY2(DocumentFile::open(source, &first, &error), qPrintable(error));
     // The fixture reads as intended, so the comparison below covers it all.
     QCOMPARE(first.sectionCount(), 2);
-    QCOMPARE(first.fields().size(), 4);
+    QCOMPARE(first.fields().size(), 7);
     QCOMPARE(first.floatingObjects().size(), 2);
     QCOMPARE(first.bookmarks().size(), 1);
     QCOMPARE(first.permissions().size(), 1);
@@ -628,6 +639,12 @@ void TestDocxWriter::writtenParts()
                               "w:edit=\"readOnly\" w:enforcement=\"1\""));
     QVERIFY(settings.contains("<w:evenAndOddHeaders/><w:footnotePr><w:numFmt "
                               "w:val=\"upperLetter\"/></w:footnotePr>"));
+    // Nested fields stay nested: one table of contents holds both entries.
+    QCOMPARE(document.count("TOC \\o"), 1);
+    const qsizetype entry = document.indexOf("<w:hyperlink w:anchor=\"_Toc2\">");
+    const qsizetype reference = document.indexOf("PAGEREF _Toc2", entry);
+    QVERIFY(entry > document.indexOf("TOC \\o"));
+    QVERIFY(reference > entry && reference < document.indexOf("</w:hyperlink>", entry));
     // Tracked changes wrap their runs; deleted text is w:delText.
     QVERIFY(document.contains("w:author=\"Ann\" w:date=\"2024-03-01T10:00:00Z\"><w:r><w:rPr>"
                               "<w:i/><w:iCs/></w:rPr><w:t>added</w:t></w:r></w:ins>"));

@@ -115,6 +115,21 @@ void TestRtf::roundTrip()
     link.setAnchorHref(QStringLiteral("https://example.org/"));
     l.mergeCharFormat(link);
     doc.addBookmark(QStringLiteral("mark"), {MainStoryId, fieldAt - 5, 4});
+    // A page reference nested in a table of contents.
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral(" "), normal);
+    const int tocAt = c.position();
+    const int toc = doc.insertField({MainStoryId, tocAt}, QStringLiteral(" TOC \\o "),
+                                    QStringLiteral("entry 3"));
+    Field reference;
+    reference.instruction = QStringLiteral(" PAGEREF mark ");
+    reference.parent = toc;
+    QTextCharFormat inner;
+    inner.setProperty(ModelProperty::FieldId, doc.addField(reference));
+    QTextCursor number(doc.mainStory());
+    number.setPosition(tocAt + 6);
+    number.setPosition(tocAt + 7, QTextCursor::KeepAnchor);
+    number.mergeCharFormat(inner);
     const QString image = doc.images().add(pngBytes(Qt::green, QSize(5, 2)), QStringLiteral("png"));
     c.movePosition(QTextCursor::End);
     doc.insertInlinePicture({MainStoryId, c.position()}, image, QSizeF(750, 300));
@@ -210,7 +225,14 @@ void TestRtf::roundTrip()
     QCOMPARE(removed->kind, Revision::Kind::Deletion);
     QVERIFY(!formatAt(back, QStringLiteral("next")).hasProperty(ModelProperty::Revision));
 
-    QCOMPARE(back.fields().size(), 2); // PAGE, and the link as a HYPERLINK field
+    QCOMPARE(back.fields().size(), 4); // PAGE, the link as a HYPERLINK field, TOC, PAGEREF
+    const Field *nested =
+        back.field(formatAt(back, QStringLiteral("3")).intProperty(ModelProperty::FieldId));
+    QVERIFY(nested && back.field(nested->parent));
+    QCOMPARE(nested->type, FieldType::PageRef);
+    QCOMPARE(back.field(nested->parent)->type, FieldType::Toc);
+    QCOMPARE(formatAt(back, QStringLiteral("entry")).intProperty(ModelProperty::FieldId),
+             nested->parent);
     const Field *page =
         back.field(formatAt(back, QStringLiteral("4")).intProperty(ModelProperty::FieldId));
     QVERIFY(page);

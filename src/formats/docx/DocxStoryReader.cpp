@@ -196,6 +196,7 @@ void DocxStoryReader::readParagraphChild(const Paragraph &p)
         Field field;
         field.instruction = m_x.attr("instr").toString();
         field.simple = true;
+        field.parent = enclosingField();
         FieldState state;
         state.instruction = field.instruction;
         state.id = m_reader.document()->addField(field);
@@ -269,6 +270,15 @@ QTextCharFormat DocxStoryReader::contextFormat(QTextCharFormat format) const
         format.setAnchorHref(href);
     }
     return format;
+}
+
+int DocxStoryReader::enclosingField() const
+{
+    for (qsizetype i = m_fields.size() - 1; i >= 0; --i) {
+        if (m_fields[i].inResult && m_fields[i].id != 0)
+            return m_fields[i].id;
+    }
+    return 0;
 }
 
 bool DocxStoryReader::inFieldInstruction() const
@@ -400,10 +410,11 @@ void DocxStoryReader::readFieldChar()
             m_fields.append(FieldState{});
     } else if (type == u"separate") {
         if (!m_fields.isEmpty() && !m_fields.last().inResult) {
+            Field field;
+            field.instruction = m_fields.last().instruction;
+            field.parent = enclosingField();
             FieldState &f = m_fields.last();
             f.inResult = true;
-            Field field;
-            field.instruction = f.instruction;
             f.id = m_reader.document()->addField(field);
         }
     } else if (type == u"end") {

@@ -72,6 +72,8 @@ private:
     // The tracked change at the scanner (w:ins, w:del, w:moveTo, w:moveFrom).
     int readRevision();
     bool inFieldInstruction() const;
+    // The innermost field whose result is being read, 0 outside fields.
+    int enclosingField() const;
     void insertObject(const QTextCharFormat &format);
 
     DocxReader &m_reader;

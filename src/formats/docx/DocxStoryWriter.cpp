@@ -199,27 +199,43 @@ void DocxStoryWriter::writeParagraph(const QTextBlock &block, bool nextIsParagra
         }
     }
     writeMarkers(block.position() + block.length() - 1);
-    if (m_fieldSimple || (m_fieldInHyperlink && m_inHyperlink))
-        closeField();
+    // Simple fields and what a link holds are elements of this paragraph.
+    qsizetype open = 0;
+    while (open < m_openFields.size() && !m_openFields[open].simple &&
+           !m_openFields[open].inHyperlink)
+        ++open;
+    closeFieldsTo(open);
     closeHyperlink();
     // A field whose result goes on in the next paragraph (a table of
     // contents) ends there.
-    if (m_field != 0) {
-        const QTextBlock next = block.next();
-        const bool continues =
-            nextIsParagraph && next.isValid() && next.begin() != next.end() &&
-            next.begin().fragment().charFormat().intProperty(ModelProperty::FieldId) == m_field;
-        if (!continues)
-            closeField();
-    }
+    QList<int> continuing;
+    const QTextBlock next = block.next();
+    if (nextIsParagraph && next.isValid() && next.begin() != next.end())
+        continuing =
+            fieldChain(next.begin().fragment().charFormat().intProperty(ModelProperty::FieldId));
+    qsizetype kept = 0;
+    while (kept < m_openFields.size() && kept < continuing.size() &&
+           m_openFields[kept].id == continuing[kept])
+        ++kept;
+    closeFieldsTo(kept);
     m_w.writeEndElement();
+}
+
+QList<int> DocxStoryWriter::fieldChain(int fieldId) const
+{
+    // Outermost first; the cap stops a damaged chain that loops.
+    QList<int> chain;
+    const RichEditDocument &doc = m_writer.document();
+    for (const Field *f = doc.field(fieldId); f && chain.size() < 16; f = doc.field(f->parent))
+        chain.prepend(f->id);
+    return chain;
 }
 
 void DocxStoryWriter::closeHyperlink()
 {
     if (!m_inHyperlink)
         return;
-    if (m_fieldInHyperlink)
+    while (!m_openFields.isEmpty() && m_openFields.last().inHyperlink)
         closeField();
     m_w.writeEndElement();
     m_inHyperlink = false;
@@ -228,9 +244,14 @@ void DocxStoryWriter::closeHyperlink()
 
 void DocxStoryWriter::closeField()
 {
-    if (m_field == 0)
+    if (m_openFields.isEmpty())
         return;
-    if (m_fieldSimple) {
+    const OpenField f = m_openFields.last();
+    // A simple field is an element around the link inside it.
+    if (f.simple && m_inHyperlink && !f.inHyperlink)
+        closeHyperlink();
+    m_openFields.removeLast();
+    if (f.simple) {
         m_w.writeEndElement();
     } else {
         m_w.writeStartElement(u"w:r"_s);
@@ -238,9 +259,40 @@ void DocxStoryWriter::closeField()
         m_w.writeAttribute(u"w:fldCharType"_s, u"end"_s);
         m_w.writeEndElement();
     }
-    m_field = 0;
-    m_fieldSimple = false;
-    m_fieldInHyperlink = false;
+}
+
+void DocxStoryWriter::closeFieldsTo(qsizetype depth)
+{
+    while (m_openFields.size() > depth)
+        closeField();
+}
+
+void DocxStoryWriter::openField(const Field &field)
+{
+    m_openFields.append({field.id, field.simple, m_inHyperlink});
+    if (field.simple) {
+        m_w.writeStartElement(u"w:fldSimple"_s);
+        m_w.writeAttribute(u"w:instr"_s, field.instruction);
+        if (field.locked)
+            m_w.writeAttribute(u"w:fldLock"_s, u"1"_s);
+        return;
+    }
+    auto fieldChar = [this](const QString &type, bool lock) {
+        m_w.writeStartElement(u"w:r"_s);
+        m_w.writeEmptyElement(u"w:fldChar"_s);
+        m_w.writeAttribute(u"w:fldCharType"_s, type);
+        if (lock)
+            m_w.writeAttribute(u"w:fldLock"_s, u"1"_s);
+        m_w.writeEndElement();
+    };
+    fieldChar(u"begin"_s, field.locked);
+    m_w.writeStartElement(u"w:r"_s);
+    m_w.writeStartElement(u"w:instrText"_s);
+    m_w.writeAttribute(u"xml:space"_s, u"preserve"_s);
+    m_w.writeCharacters(field.instruction);
+    m_w.writeEndElement();
+    m_w.writeEndElement();
+    fieldChar(u"separate"_s, false);
 }
 
 // Word refuses a package whose link targets are no valid URIs ("a b").
@@ -258,59 +310,39 @@ void DocxStoryWriter::writePiece(QStringView text, const QTextCharFormat &format
     const RichEditDocument &doc = m_writer.document();
     if (format.intProperty(ModelProperty::NoteStory) != m_lastNote)
         m_lastNote = 0;
-    int fieldId = format.intProperty(ModelProperty::FieldId);
-    const Field *field = fieldId ? doc.field(fieldId) : nullptr;
-    if (!field)
-        fieldId = 0;
+    const QList<int> chain = fieldChain(format.intProperty(ModelProperty::FieldId));
     // Text of a HYPERLINK field links through the field itself.
     QString href = format.anchorHref();
-    if (field && field->type == FieldType::Hyperlink)
-        href.clear();
-    if (href != m_href) {
-        closeField();
+    for (int id : chain) {
+        if (doc.field(id)->type == FieldType::Hyperlink)
+            href.clear();
+    }
+    // Fields this text is not in end first, then a link it is not in. Of
+    // the fields it is in, complex ones open outside a link that starts
+    // here, as they may go on past it (a table of contents over its linked
+    // entries); simple ones are elements inside it.
+    qsizetype kept = 0;
+    while (kept < m_openFields.size() && kept < chain.size() &&
+           m_openFields[kept].id == chain[kept])
+        ++kept;
+    closeFieldsTo(kept);
+    const bool newLink = href != m_href;
+    if (newLink)
         closeHyperlink();
-        if (!href.isEmpty()) {
-            m_w.writeStartElement(u"w:hyperlink"_s);
-            if (href.startsWith(u'#'))
-                m_w.writeAttribute(u"w:anchor"_s, href.mid(1));
-            else
-                m_w.writeAttribute(u"r:id"_s, m_writer.relationship(m_part, u"hyperlink"_s,
-                                                                    linkTarget(href), true));
-            m_inHyperlink = true;
-            m_href = href;
-        }
+    while (m_openFields.size() < chain.size() && !doc.field(chain[m_openFields.size()])->simple)
+        openField(*doc.field(chain[m_openFields.size()]));
+    if (newLink && !href.isEmpty()) {
+        m_w.writeStartElement(u"w:hyperlink"_s);
+        if (href.startsWith(u'#'))
+            m_w.writeAttribute(u"w:anchor"_s, href.mid(1));
+        else
+            m_w.writeAttribute(
+                u"r:id"_s, m_writer.relationship(m_part, u"hyperlink"_s, linkTarget(href), true));
+        m_inHyperlink = true;
+        m_href = href;
     }
-    if (fieldId != m_field) {
-        closeField();
-        if (field) {
-            m_field = fieldId;
-            m_fieldSimple = field->simple;
-            m_fieldInHyperlink = m_inHyperlink;
-            if (field->simple) {
-                m_w.writeStartElement(u"w:fldSimple"_s);
-                m_w.writeAttribute(u"w:instr"_s, field->instruction);
-                if (field->locked)
-                    m_w.writeAttribute(u"w:fldLock"_s, u"1"_s);
-            } else {
-                auto fieldChar = [this](const QString &type, bool lock) {
-                    m_w.writeStartElement(u"w:r"_s);
-                    m_w.writeEmptyElement(u"w:fldChar"_s);
-                    m_w.writeAttribute(u"w:fldCharType"_s, type);
-                    if (lock)
-                        m_w.writeAttribute(u"w:fldLock"_s, u"1"_s);
-                    m_w.writeEndElement();
-                };
-                fieldChar(u"begin"_s, field->locked);
-                m_w.writeStartElement(u"w:r"_s);
-                m_w.writeStartElement(u"w:instrText"_s);
-                m_w.writeAttribute(u"xml:space"_s, u"preserve"_s);
-                m_w.writeCharacters(field->instruction);
-                m_w.writeEndElement();
-                m_w.writeEndElement();
-                fieldChar(u"separate"_s, false);
-            }
-        }
-    }
+    while (m_openFields.size() < chain.size())
+        openField(*doc.field(chain[m_openFields.size()]));
 
     // A tracked change wraps its runs.
     const Revision *revision = doc.revision(format);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "richedit/model/Field.h"
 #include "richedit/model/FloatingObject.h"
 #include "richedit/model/SectionProperties.h"
 
@@ -61,8 +62,13 @@ private:
     void writeAnchor(const richedit::FloatingObject &object, bool textBox);
     void writePictureGraphic(const QString &relationship, QSize size, int id);
     void writeVmlTextBox(const richedit::FloatingObject &object);
+    // The field's chain from the outermost field down to it; empty for none.
+    QList<int> fieldChain(int fieldId) const;
+    void openField(const richedit::Field &field);
     void closeHyperlink();
+    // Ends the innermost open field.
     void closeField();
+    void closeFieldsTo(qsizetype depth);
     void breakRun(const QString &type);
 
     DocxWriter &m_writer;
@@ -76,11 +82,15 @@ private:
     // What the runs being written sit in.
     bool m_inHyperlink = false;
     QString m_href;
-    int m_field = 0;
-    bool m_fieldSimple = false;
-    bool m_fieldInHyperlink = false;
-    int m_lastNote = 0;     // the note whose reference the last run wrote
-    bool m_deleted = false; // the run being written is tracked deleted text
+    struct OpenField
+    {
+        int id;
+        bool simple;
+        bool inHyperlink; // opened inside the open w:hyperlink, so ends with it
+    };
+    QList<OpenField> m_openFields; // outermost first
+    int m_lastNote = 0;            // the note whose reference the last run wrote
+    bool m_deleted = false;        // the run being written is tracked deleted text
 };
 
 } // namespace formats

@@ -294,6 +294,7 @@ bool RtfReader::destinationWord(const QByteArray &w)
                 Field field;
                 field.instruction = f.instruction;
                 field.locked = f.locked;
+                field.parent = s.fieldId; // the result this field sits in
                 f.id = m_doc->addField(field);
             }
             s.fieldId = f.id;

@@ -511,42 +511,48 @@ void RtfWriter::writeBlock(const QTextBlock &block, bool inTable)
             done += length;
         }
     }
-    closeField();
+    closeFieldsTo(0);
     writeMarkers(block.position() + block.length() - 1);
 }
 
-void RtfWriter::closeField()
+void RtfWriter::closeFieldsTo(qsizetype depth)
 {
-    if (m_field == 0 && m_href.isEmpty())
-        return;
-    m_out += "}}";
-    m_field = 0;
-    m_href.clear();
+    while (m_openFields.size() > depth) {
+        m_out += "}}";
+        m_openFields.removeLast();
+    }
 }
 
 void RtfWriter::writeRun(QStringView text, const QTextCharFormat &format)
 {
-    int fieldId = format.intProperty(ModelProperty::FieldId);
-    const Field *field = fieldId ? m_doc.field(fieldId) : nullptr;
-    if (!field)
-        fieldId = 0;
-    // A link outside a field goes out as the HYPERLINK field RTF has for it.
-    const QString href = field ? QString() : format.anchorHref();
-    if (fieldId != m_field || href != m_href) {
-        closeField();
-        if (field || !href.isEmpty()) {
-            m_out += "{\\field";
-            if (field && field->locked)
-                m_out += "{\\fldlock}";
-            m_out += "{\\*\\fldinst {";
-            writeText(field ? field->instruction
-                      : href.startsWith(u'#')
-                          ? QStringLiteral("HYPERLINK \\l \"%1\"").arg(href.mid(1))
-                          : QStringLiteral("HYPERLINK \"%1\"").arg(href));
-            m_out += "}}{\\fldrslt ";
-            m_field = fieldId;
-            m_href = href;
-        }
+    // The fields the text is in, outermost first (the cap stops a damaged
+    // chain that loops), then a link outside any HYPERLINK field as the
+    // HYPERLINK field RTF has for it.
+    QList<std::pair<int, QString>> chain; // field id, or 0 with the link
+    bool linked = false;
+    for (const Field *f = m_doc.field(format.intProperty(ModelProperty::FieldId));
+         f && chain.size() < 16; f = m_doc.field(f->parent)) {
+        chain.prepend({f->id, QString()});
+        linked = linked || f->type == FieldType::Hyperlink;
+    }
+    if (!linked && !format.anchorHref().isEmpty())
+        chain.append({0, format.anchorHref()});
+    qsizetype kept = 0;
+    while (kept < m_openFields.size() && kept < chain.size() && m_openFields[kept] == chain[kept])
+        ++kept;
+    closeFieldsTo(kept);
+    for (qsizetype i = kept; i < chain.size(); ++i) {
+        const Field *field = m_doc.field(chain[i].first);
+        const QString &href = chain[i].second;
+        m_out += "{\\field";
+        if (field && field->locked)
+            m_out += "{\\fldlock}";
+        m_out += "{\\*\\fldinst {";
+        writeText(field                   ? field->instruction
+                  : href.startsWith(u'#') ? QStringLiteral("HYPERLINK \\l \"%1\"").arg(href.mid(1))
+                                          : QStringLiteral("HYPERLINK \"%1\"").arg(href));
+        m_out += "}}{\\fldrslt ";
+        m_openFields.append(chain[i]);
     }
     if (format.objectType() == QTextFormat::ImageObject) {
         const QTextImageFormat image = format.toImageFormat();

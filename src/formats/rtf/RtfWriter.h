@@ -51,7 +51,7 @@ private:
     void writeRun(QStringView text, const QTextCharFormat &format);
     void writePicture(const QString &imageId, int width, int height);
     void writeText(QStringView text);
-    void closeField();
+    void closeFieldsTo(qsizetype depth);
     void writeMarkers(int position);
 
     const richedit::RichEditDocument &m_doc;
@@ -59,8 +59,9 @@ private:
     QStringList m_fonts;
     QList<QColor> m_colors;
     QStringList m_revisionAuthors; // the revision table; entry 0 is the unknown author
-    int m_field = 0;               // the field whose result is open
-    QString m_href;                // the link of a run outside fields, written as a HYPERLINK field
+    // The fields whose results are open, outermost first: a field's id, or
+    // 0 with a link written as a HYPERLINK field.
+    QList<std::pair<int, QString>> m_openFields;
     QList<Marker> m_markers;
     qsizetype m_nextMarker = 0;
 };
