@@ -177,8 +177,11 @@ void TestRtf::roundTrip()
     last.columns.spacing = 500;
     last.pageNumberStart = 3;
     doc.applySectionProperties(1, last);
+    const int footer = doc.ensureHeaderFooter(0, StoryKind::Footer, HeaderFooterType::Even);
+    QTextCursor(doc.story(footer)).insertText(QStringLiteral("even footer"));
     DocumentSettings settings = doc.settings();
     settings.properties.title = QStringLiteral("Über");
+    settings.evenAndOddHeaders = true;
     doc.applySettings(settings);
 
     const QString path = m_dir.filePath(QStringLiteral("out.rtf"));
@@ -280,6 +283,10 @@ void TestRtf::roundTrip()
     QCOMPARE(back.sectionProperties(0).pageWidth, doc.sectionProperties(0).pageWidth);
     QVERIFY(back.sectionProperties(1) == doc.sectionProperties(1));
     QCOMPARE(back.settings().properties.title, QStringLiteral("Über"));
+    const QTextDocument *evenFooter =
+        back.story(back.sectionProperties(0).footers[int(HeaderFooterType::Even)]);
+    QVERIFY(evenFooter);
+    QCOMPARE(evenFooter->toPlainText(), QStringLiteral("even footer"));
 }
 
 void TestRtf::wordStyleInput()
@@ -297,7 +304,9 @@ void TestRtf::wordStyleInput()
         "{\\listname ;}\\listid77}}{\\*\\listoverridetable{\\listoverride\\listid77"
         "\\listoverridecount0\\ls1}}{\\*\\generator Some Writer;}{\\info{\\title A title}{\\author "
         "Ann}}"
-        "\\paperw11906\\paperh16838\\margl1134 \\sectd\\pgwsxn11906\\pghsxn16838\\marglsxn1134 "
+        "\\paperw11906\\paperh16838\\margl1134 \\sectd\\titlepg\\pgwsxn11906\\pghsxn16838"
+        "\\marglsxn1134 {\\header \\pard\\plain\\qr {\\b Head} text\\par}{\\footerf \\pard "
+        "First {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}"
         "\\pard\\plain\\s1\\b\\fs32 Caf\\'e9\\par"
         "\\pard\\plain\\qc {\\f1 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2} {\\uc2\\u8364\\'80\\'80 "
         "euro}\\~{\\cf1 red}{\\*\\unknowndest skipped text}\\par"
@@ -345,6 +354,20 @@ void TestRtf::wordStyleInput()
     QCOMPARE(level.hanging, 360);
     QCOMPARE(doc.sectionCount(), 2);
     QCOMPARE(doc.sectionProperties(0).margins.left, 1134);
+    // Headers and footers go to stories of their own, of the section they are in.
+    const SectionProperties &first = doc.sectionProperties(0);
+    QVERIFY(first.differentFirstPage);
+    const QTextDocument *header = doc.story(first.headers[int(HeaderFooterType::Odd)]);
+    const QTextDocument *footer = doc.story(first.footers[int(HeaderFooterType::First)]);
+    QVERIFY(header && footer);
+    QCOMPARE(header->toPlainText(), QStringLiteral("Head text"));
+    QCOMPARE(header->begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QCOMPARE(footer->toPlainText(), QStringLiteral("First 1"));
+    QTextCursor page(footer->begin());
+    page.movePosition(QTextCursor::EndOfBlock);
+    QCOMPARE(doc.field(page.charFormat().intProperty(ModelProperty::FieldId))->type,
+             FieldType::Page);
+    QCOMPARE(doc.sectionProperties(1).headers[int(HeaderFooterType::Odd)], 0);
     QCOMPARE(doc.sectionProperties(1).breakType, SectionBreakType::Continuous);
     QCOMPARE(doc.sectionProperties(1).orientation, PageOrientation::Landscape);
     QCOMPARE(doc.settings().properties.title, QStringLiteral("A title"));

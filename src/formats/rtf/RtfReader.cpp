@@ -201,15 +201,13 @@ bool RtfReader::read()
     }
     flushBytes();
     leaveTable();
-    // A final \par ends the last paragraph; it starts no empty one.
-    flush();
-    if (m_cursor.block().length() == 1 && m_cursor.block().previous().isValid() &&
-        !QTextCursor(m_cursor.block().previous()).currentTable() &&
-        !m_cursor.block().previous().blockFormat().hasProperty(ModelProperty::SectionBreak)) {
-        m_cursor.deletePreviousChar();
-    } else {
-        finishParagraph();
+    if (m_state.story != 0) {
+        // The file ended inside a header or footer.
+        finishStory();
+        m_cursor = m_bodyCursor;
     }
+    // A final \par ends the last paragraph; it starts no empty one.
+    finishStory();
 
     StyleSheet &styles = m_doc->styles();
     styles.setDefaultCharFormat(m_defaultChar);
@@ -236,21 +234,21 @@ bool RtfReader::read()
 bool RtfReader::destinationWord(const QByteArray &w)
 {
     static const QByteArrayList skipped = {
-        "header",       "headerl",  "headerr",    "headerf",   "footer",
-        "footerl",      "footerr",  "footerf",    "footnote",  "annotation",
-        "pntext",       "listtext", "nonshppict", "pn",        "levelnumbers",
-        "listname",     "rsidtbl",  "xmlnstbl",   "themedata", "colorschememapping",
-        "latentstyles", "datastore"};
+        "footnote",  "annotation",         "pntext",       "listtext", "nonshppict",
+        "pn",        "levelnumbers",       "listname",     "rsidtbl",  "xmlnstbl",
+        "themedata", "colorschememapping", "latentstyles", "datastore"};
+    static const QByteArrayList headersAndFooters = {"header", "headerl", "headerr", "headerf",
+                                                     "footer", "footerl", "footerr", "footerf"};
     State &s = m_state;
     if (skipped.contains(w)) {
         s.destination = Destination::Skip;
-        const QString left = w.startsWith("header") || w.startsWith("footer")
-                                 ? tr("headers and footers (left out)")
-                             : w == "footnote"   ? tr("footnotes and endnotes (left out)")
+        const QString left = w == "footnote"     ? tr("footnotes and endnotes (left out)")
                              : w == "annotation" ? tr("comments (left out)")
                                                  : QString();
         if (!left.isEmpty() && !m_notes.contains(left))
             m_notes.append(left);
+    } else if (headersAndFooters.contains(w)) {
+        beginHeaderFooter(w);
     } else if (w == "fonttbl") {
         s.destination = Destination::FontTable;
     } else if (w == "colortbl") {
@@ -844,8 +842,52 @@ void RtfReader::text(const QString &t)
     appendText(t);
 }
 
+void RtfReader::beginHeaderFooter(const QByteArray &w)
+{
+    State &s = m_state;
+    // Only the body holds headers and footers; one inside another is damage.
+    if (s.story != 0 || s.destination != Destination::Text) {
+        s.destination = Destination::Skip;
+        return;
+    }
+    leaveTable();
+    flush();
+    const bool header = w.startsWith("header");
+    const int id = m_doc->createStory(header ? StoryKind::Header : StoryKind::Footer);
+    const char side = w.size() == 7 ? w.back() : 0; // "headerf", "footerl"
+    const HeaderFooterType type = side == 'f'   ? HeaderFooterType::First
+                                  : side == 'l' ? HeaderFooterType::Even
+                                                : HeaderFooterType::Odd;
+    (header ? m_section.headers : m_section.footers)[int(type)] = id;
+    m_bodyCursor = m_cursor;
+    m_cursor = QTextCursor(m_doc->story(id));
+    s.story = id;
+    s.inTable = false;
+}
+
+void RtfReader::finishStory()
+{
+    flush();
+    if (m_cursor.block().length() == 1 && m_cursor.block().previous().isValid() &&
+        !QTextCursor(m_cursor.block().previous()).currentTable() &&
+        !m_cursor.block().previous().blockFormat().hasProperty(ModelProperty::SectionBreak)) {
+        m_cursor.deletePreviousChar();
+    } else {
+        finishParagraph();
+    }
+}
+
 void RtfReader::endGroup(const State &closed)
 {
+    if (closed.story != 0 && m_state.story != closed.story) {
+        // The story's last paragraph takes the formatting stated inside it.
+        const State outer = m_state;
+        m_state = closed;
+        leaveTable();
+        finishStory();
+        m_state = outer;
+        m_cursor = m_bodyCursor;
+    }
     // Only the group that opened a destination finishes it.
     const bool opened = closed.destination != m_state.destination;
     switch (opened ? closed.destination : Destination::Text) {
@@ -879,7 +921,8 @@ void RtfReader::endGroup(const State &closed)
         insertPicture();
         break;
     case Destination::Collect:
-        if (closed.bookmark != 0) {
+        // Bookmarks are kept in the body only.
+        if (closed.bookmark != 0 && closed.story == 0) {
             const QString name = m_collected.trimmed();
             if (closed.bookmark == 1) {
                 m_bookmarkStarts.insert(name, position());

@@ -78,6 +78,7 @@ private:
         bool deleted = false;
         int insertAuthor = 0, deleteAuthor = 0;
         int insertTime = 0, deleteTime = 0;
+        int story = 0; // the header or footer being read; 0 in the body
     };
     struct FieldBuild
     {
@@ -111,6 +112,10 @@ private:
     bool tableWord(const QByteArray &word, int value);
     void text(const QString &text);
     void endGroup(const State &closed);
+    // Starts reading a header or footer group into a story of its own.
+    void beginHeaderFooter(const QByteArray &word);
+    // Drops the empty paragraph a final \par leaves, or finishes the last one.
+    void finishStory();
     QString decodeBytes();
     void flushBytes();
     QTextCharFormat runFormat() const;
@@ -138,6 +143,7 @@ private:
     QList<State> m_stack;
     State m_state;
     QTextCursor m_cursor;
+    QTextCursor m_bodyCursor; // where the body goes on after a header or footer
     QString m_pending;
     QTextCharFormat m_pendingFormat;
     QByteArray m_bytes; // \'hh bytes waiting to be decoded together

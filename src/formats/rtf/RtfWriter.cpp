@@ -271,24 +271,13 @@ QByteArray RtfWriter::write()
     m_out += '\n';
     int section = 0;
     writeSection(first);
-    const QTextFrame *root = m_doc.mainStory()->rootFrame();
-    for (auto it = root->begin(); !it.atEnd();) {
-        QTextTable *table = qobject_cast<QTextTable *>(it.currentFrame());
-        const QTextBlock block = it.currentBlock();
-        ++it;
-        if (table) {
-            writeTable(table);
-            continue;
-        }
-        writeBlock(block, false);
-        if (!it.atEnd())
-            m_out += "\\par\n";
+    writeStory(m_doc.mainStory(), [&](const QTextBlock &block) {
         if (block.blockFormat().hasProperty(ModelProperty::SectionBreak) &&
             section + 1 < m_doc.sectionCount()) {
             m_out += "\\sect";
             writeSection(m_doc.sectionProperties(++section));
         }
-    }
+    });
     writeMarkers(INT_MAX);
 
     QByteArray head = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
@@ -411,6 +400,49 @@ QByteArray RtfWriter::listTables()
     return tables;
 }
 
+void RtfWriter::writeStory(const QTextDocument *story,
+                           const std::function<void(const QTextBlock &)> &afterBlock)
+{
+    const QTextFrame *root = story->rootFrame();
+    for (auto it = root->begin(); !it.atEnd();) {
+        QTextTable *table = qobject_cast<QTextTable *>(it.currentFrame());
+        const QTextBlock block = it.currentBlock();
+        ++it;
+        if (table) {
+            writeTable(table);
+            continue;
+        }
+        writeBlock(block, false);
+        if (!it.atEnd())
+            m_out += "\\par\n";
+        if (afterBlock)
+            afterBlock(block);
+    }
+}
+
+void RtfWriter::writeHeadersAndFooters(const SectionProperties &s)
+{
+    const bool evenAndOdd = m_doc.settings().evenAndOddHeaders;
+    for (const bool header : {true, false}) {
+        for (int type = 0; type < HeaderFooterTypeCount; ++type) {
+            const int id = (header ? s.headers : s.footers)[type];
+            const QTextDocument *story = m_doc.story(id);
+            if (id == 0 || !story)
+                continue;
+            QByteArray name = header ? "header" : "footer";
+            if (type == int(HeaderFooterType::First))
+                name += 'f';
+            else if (type == int(HeaderFooterType::Even))
+                name += 'l';
+            else if (evenAndOdd)
+                name += 'r';
+            m_out += "{\\" + name + ' ';
+            writeStory(story);
+            m_out += "\\par}\n";
+        }
+    }
+}
+
 void RtfWriter::writeSection(const SectionProperties &s)
 {
     word(&m_out, "sectd");
@@ -461,6 +493,7 @@ void RtfWriter::writeSection(const SectionProperties &s)
         word(&m_out, "pgnrestart");
     }
     m_out += '\n';
+    writeHeadersAndFooters(s);
 }
 
 void RtfWriter::writeMarkers(int position)
@@ -476,6 +509,8 @@ void RtfWriter::writeMarkers(int position)
 
 void RtfWriter::writeBlock(const QTextBlock &block, bool inTable)
 {
+    // Bookmarks are the body's; headers and footers have none.
+    const bool body = block.document() == m_doc.mainStory();
     const QTextBlockFormat f = block.blockFormat();
     const QString style = f.stringProperty(ModelProperty::ParagraphStyle);
     word(&m_out, "pard");
@@ -503,16 +538,18 @@ void RtfWriter::writeBlock(const QTextBlock &block, bool inTable)
         const int start = fragment.position();
         qsizetype done = 0;
         while (done < text.size()) {
-            writeMarkers(start + int(done));
+            if (body)
+                writeMarkers(start + int(done));
             qsizetype length = text.size() - done;
-            if (m_nextMarker < m_markers.size())
+            if (body && m_nextMarker < m_markers.size())
                 length = qMin<qsizetype>(length, m_markers[m_nextMarker].position - start - done);
             writeRun(QStringView(text).mid(done, length), fragment.charFormat());
             done += length;
         }
     }
     closeFieldsTo(0);
-    writeMarkers(block.position() + block.length() - 1);
+    if (body)
+        writeMarkers(block.position() + block.length() - 1);
 }
 
 void RtfWriter::closeFieldsTo(qsizetype depth)

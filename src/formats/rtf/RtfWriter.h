@@ -7,8 +7,11 @@
 #include <QStringList>
 #include <QTextCharFormat>
 
+#include <functional>
+
 class QTextBlock;
 class QTextBlockFormat;
+class QTextDocument;
 class QTextTable;
 
 namespace richedit {
@@ -22,8 +25,8 @@ namespace formats {
 // tables, document defaults, the style sheet, sections with page setup,
 // paragraphs and runs with their formatting, tables with merges, borders
 // and shading, pictures as hex data, fields with instruction and result,
-// bookmarks, tracked changes and document properties. Every run is its own group, so one
-// run's formatting never leaks into the next.
+// bookmarks, tracked changes, headers and footers and document properties. Every run is its own
+// group, so one run's formatting never leaks into the next.
 class RtfWriter
 {
 public:
@@ -46,6 +49,10 @@ private:
                                   QByteArray *out);
     QByteArray listTables();
     void writeSection(const richedit::SectionProperties &section);
+    void writeHeadersAndFooters(const richedit::SectionProperties &section);
+    // A story's paragraphs and tables; `afterBlock` runs after each paragraph.
+    void writeStory(const QTextDocument *story,
+                    const std::function<void(const QTextBlock &)> &afterBlock = {});
     void writeBlock(const QTextBlock &block, bool inTable);
     void writeTable(QTextTable *table);
     void writeRun(QStringView text, const QTextCharFormat &format);
