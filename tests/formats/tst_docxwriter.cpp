@@ -118,9 +118,12 @@ QByteArray documentPart()
                "wrapText=\"left\"/>",
                "<a:graphicData "
                "uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\">"
-               "<wps:wsp><wps:txbx><w:txbxContent><w:p>" +
+               "<wps:wsp><wps:spPr><a:solidFill><a:srgbClr val=\"DDEEFF\"/></a:solidFill><a:ln "
+               "w=\"12700\"><a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill></a:ln>"
+               "</wps:spPr><wps:txbx><w:txbxContent><w:p>" +
                    run("box text", "<w:i/>") +
-                   "</w:p></w:txbxContent></wps:txbx></wps:wsp></a:graphicData>") +
+                   "</w:p></w:txbxContent></wps:txbx><wps:bodyPr lIns=\"0\" tIns=\"45720\">"
+                   "<a:spAutoFit/></wps:bodyPr></wps:wsp></a:graphicData>") +
         "</mc:Choice><mc:Fallback><w:pict><v:rect><v:textbox><w:txbxContent><w:p>" +
         run("box text") +
         "</w:p></w:txbxContent></v:textbox></v:rect></w:pict></mc:Fallback>"
@@ -470,6 +473,12 @@ void compareDocuments(const RichEditDocument &a, const RichEditDocument &b)
         QCOMPARE(p->textBoxStory, o.textBoxStory);
         QCOMPARE(p->name, o.name);
         QCOMPARE(p->description, o.description);
+        QCOMPARE(p->fill, o.fill);
+        QCOMPARE(p->lineColor, o.lineColor);
+        QCOMPARE(p->lineWidth, o.lineWidth);
+        QCOMPARE(p->insets, o.insets);
+        QCOMPARE(p->growsWithText, o.growsWithText);
+        QCOMPARE(p->paragraphFrame, o.paragraphFrame);
     }
     QCOMPARE(b.revisions().size(), a.revisions().size());
     for (const Revision &r : a.revisions()) {
@@ -531,6 +540,15 @@ void TestDocxWriter::roundTripKeepsTheModel()
     QCOMPARE(first.sectionCount(), 2);
     QCOMPARE(first.fields().size(), 7);
     QCOMPARE(first.floatingObjects().size(), 2);
+    for (const FloatingObject &o : first.floatingObjects()) {
+        if (o.kind != FloatingObject::Kind::TextBox)
+            continue;
+        QCOMPARE(o.fill, QColor(0xDDEEFF));
+        QCOMPARE(o.lineColor, QColor(Qt::red));
+        QCOMPARE(o.lineWidth, 20);
+        QCOMPARE(o.insets, QMargins(0, 72, 144, 72));
+        QVERIFY(o.growsWithText);
+    }
     QCOMPARE(first.bookmarks().size(), 1);
     QCOMPARE(first.permissions().size(), 1);
     QCOMPARE(first.revisions().size(), 2);

@@ -10,6 +10,16 @@ namespace formats {
 
 using namespace richedit;
 
+QColor DocxTheme::color(QStringView name) const
+{
+    static const QHash<QString, QString> aliases = {{QStringLiteral("tx1"), QStringLiteral("dk1")},
+                                                    {QStringLiteral("bg1"), QStringLiteral("lt1")},
+                                                    {QStringLiteral("tx2"), QStringLiteral("dk2")},
+                                                    {QStringLiteral("bg2"), QStringLiteral("lt2")}};
+    const QString slot = name.toString();
+    return colors.value(aliases.value(slot, slot));
+}
+
 QColor DocxProperties::color(QStringView value)
 {
     if (value.size() != 6)
@@ -38,7 +48,7 @@ static QColor highlightColor(QStringView name)
     return QColor();
 }
 
-static QString fontOf(const XmlScanner &x, const ThemeFonts &theme)
+static QString fontOf(const XmlScanner &x, const DocxTheme &theme)
 {
     for (const char *a : {"ascii", "hAnsi", "cs", "eastAsia"}) {
         const QStringView v = x.attr(a);
@@ -53,7 +63,7 @@ static QString fontOf(const XmlScanner &x, const ThemeFonts &theme)
     return QString();
 }
 
-bool DocxProperties::runChild(XmlScanner &x, QTextCharFormat *f, const ThemeFonts &theme)
+bool DocxProperties::runChild(XmlScanner &x, QTextCharFormat *f, const DocxTheme &theme)
 {
     const QStringView n = x.name();
     if (n == u"b") {
@@ -106,7 +116,7 @@ bool DocxProperties::runChild(XmlScanner &x, QTextCharFormat *f, const ThemeFont
     return true;
 }
 
-void DocxProperties::readRun(XmlScanner &x, QTextCharFormat *format, const ThemeFonts &theme)
+void DocxProperties::readRun(XmlScanner &x, QTextCharFormat *format, const DocxTheme &theme)
 {
     const int d = x.depth();
     while (x.nextChild(d))

@@ -823,8 +823,27 @@ int DocxStoryReader::readTextBox()
     return id;
 }
 
-void DocxStoryReader::readGraphic(int depth, QString *imageId, int *textBox)
+QColor DocxStoryReader::readDrawingColor()
 {
+    QColor color;
+    const int d = m_x.depth();
+    while (m_x.nextChild(d)) {
+        if (m_x.is("srgbClr"))
+            color = DocxProperties::color(m_x.attr("val"));
+        else if (m_x.is("sysClr"))
+            color = DocxProperties::color(m_x.attr("lastClr"));
+        else if (m_x.is("schemeClr"))
+            color = m_reader.theme().color(m_x.attr("val"));
+        else if (m_x.is("prstClr"))
+            color = QColor::fromString(m_x.attr("val"));
+    }
+    return color;
+}
+
+void DocxStoryReader::readGraphic(int depth, QString *imageId, int *textBox, FloatingObject *object,
+                                  ShapeLook *look)
+{
+    FloatingObject &o = *object;
     while (!m_reader.failed() && m_x.nextChild(depth)) {
         if (m_x.is("blip")) {
             if (imageId->isEmpty())
@@ -837,8 +856,47 @@ void DocxStoryReader::readGraphic(int depth, QString *imageId, int *textBox)
                 *imageId = m_reader.imageId(m_part, m_x.attr("id"));
         } else if (m_x.is("chart") || m_x.is("relIds")) {
             m_reader.note(tr("charts and diagrams (as their pictures)"));
+        } else if (m_x.is("spPr")) {
+            // A shape's own fill and outline; what it leaves out comes from
+            // its style reference below.
+            const int d = m_x.depth();
+            while (m_x.nextChild(d)) {
+                if (m_x.is("noFill") || m_x.is("solidFill")) {
+                    o.fill = m_x.is("solidFill") ? readDrawingColor() : QColor();
+                    look->fillSet = true;
+                } else if (m_x.is("ln")) {
+                    if (m_x.hasAttr("w"))
+                        o.lineWidth = emuToTwips(m_x.attr("w").toLongLong());
+                    const int l = m_x.depth();
+                    while (m_x.nextChild(l)) {
+                        if (m_x.is("noFill") || m_x.is("solidFill")) {
+                            o.lineColor = m_x.is("solidFill") ? readDrawingColor() : QColor();
+                            look->lineSet = true;
+                        }
+                    }
+                }
+            }
+        } else if (m_x.is("fillRef") || m_x.is("lnRef")) {
+            const bool fill = m_x.is("fillRef");
+            const bool used = m_x.intAttr("idx") > 0;
+            const QColor c = readDrawingColor();
+            if (fill && !look->fillSet)
+                o.fill = used ? c : QColor();
+            else if (!fill && !look->lineSet)
+                o.lineColor = used ? c : QColor();
+        } else if (m_x.is("bodyPr")) {
+            auto inset = [this](const char *name, int fallback) {
+                return m_x.hasAttr(name) ? emuToTwips(m_x.attr(name).toLongLong()) : fallback;
+            };
+            o.insets = QMargins(inset("lIns", 144), inset("tIns", 72), inset("rIns", 144),
+                                inset("bIns", 72));
+            const int d = m_x.depth();
+            while (m_x.nextChild(d)) {
+                if (m_x.is("spAutoFit"))
+                    o.growsWithText = true;
+            }
         } else {
-            readGraphic(m_x.depth(), imageId, textBox);
+            readGraphic(m_x.depth(), imageId, textBox, object, look);
         }
     }
 }
@@ -900,6 +958,10 @@ void DocxStoryReader::readDrawing(const QTextCharFormat &format)
         object.wrap = behind ? WrapType::BehindText : WrapType::InFrontOfText;
         QString imageId;
         int textBox = 0;
+        // A shape shows no fill or outline unless it states one.
+        object.fill = QColor();
+        object.lineColor = QColor();
+        ShapeLook look;
         const int d = m_x.depth();
         while (!m_reader.failed() && m_x.nextChild(d)) {
             if (m_x.is("extent")) {
@@ -922,7 +984,7 @@ void DocxStoryReader::readDrawing(const QTextCharFormat &format)
             } else if (m_x.is("wrapTopAndBottom")) {
                 object.wrap = WrapType::TopAndBottom;
             } else if (m_x.is("graphic")) {
-                readGraphic(m_x.depth(), &imageId, &textBox);
+                readGraphic(m_x.depth(), &imageId, &textBox, &object, &look);
             }
         }
         if (inlined && textBox == 0) {
@@ -996,6 +1058,35 @@ void DocxStoryReader::readPicture(const QTextCharFormat &format)
                     else if (key == u"position")
                         absolute = value == u"absolute";
                 }
+            }
+            if (m_x.is("shape") || m_x.is("rect") || m_x.is("roundrect")) {
+                // VML shapes are filled white and outlined black unless said otherwise.
+                auto vmlColor = [](QStringView v) {
+                    return QColor::fromString(v.split(u' ', Qt::SkipEmptyParts).value(0));
+                };
+                if (m_x.hasAttr("filled") && !m_x.onOff("filled"))
+                    object.fill = QColor();
+                else if (m_x.hasAttr("fillcolor"))
+                    object.fill = vmlColor(m_x.attr("fillcolor"));
+                if (m_x.hasAttr("stroked") && !m_x.onOff("stroked"))
+                    object.lineColor = QColor();
+                else if (m_x.hasAttr("strokecolor"))
+                    object.lineColor = vmlColor(m_x.attr("strokecolor"));
+                if (m_x.hasAttr("strokeweight"))
+                    object.lineWidth = cssLength(m_x.attr("strokeweight"));
+            } else if ((m_x.is("fill") || m_x.is("stroke")) && m_x.hasAttr("on") &&
+                       !m_x.onOff("on")) {
+                (m_x.is("fill") ? object.fill : object.lineColor) = QColor();
+            } else if (m_x.is("textbox")) {
+                const QList<QStringView> inset = m_x.attr("inset").split(u',');
+                const int defaults[4] = {144, 72, 144, 72};
+                int edges[4];
+                for (int i = 0; i < 4; ++i)
+                    edges[i] = i < inset.size() && !inset[i].trimmed().isEmpty()
+                                   ? cssLength(inset[i].trimmed())
+                                   : defaults[i];
+                object.insets = QMargins(edges[0], edges[1], edges[2], edges[3]);
+                object.growsWithText = m_x.attr("style").contains(u"mso-fit-shape-to-text:t");
             }
             if (m_x.is("imagedata")) {
                 if (imageId.isEmpty())

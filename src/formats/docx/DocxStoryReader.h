@@ -57,7 +57,18 @@ private:
     void readTable();
     void readDrawing(const QTextCharFormat &format);
     void readPicture(const QTextCharFormat &format);
-    void readGraphic(int depth, QString *imageId, int *textBox);
+    // Whether a shape stated its fill and outline itself (else its style's
+    // references count).
+    struct ShapeLook
+    {
+        bool fillSet = false;
+        bool lineSet = false;
+    };
+    // A drawing's picture, text box and look.
+    void readGraphic(int depth, QString *imageId, int *textBox, richedit::FloatingObject *object,
+                     ShapeLook *look);
+    // The colour inside the element at the scanner (a:srgbClr, a:schemeClr...).
+    QColor readDrawingColor();
     void readAnchorPosition(richedit::FloatingObject *object);
     int readTextBox();
     // Reads the branch of mc:AlternateContent we understand, each child by `child`.

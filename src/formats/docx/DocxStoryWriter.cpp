@@ -756,10 +756,24 @@ void DocxStoryWriter::writeAnchor(const FloatingObject &o, bool textBox)
         m_w.writeAttribute(u"prst"_s, u"rect"_s);
         m_w.writeEmptyElement(u"a:avLst"_s);
         m_w.writeEndElement();
-        // The model keeps no fill or outline; the box shows as our view draws it.
-        m_w.writeEmptyElement(u"a:noFill"_s);
+        auto fill = [this](const QColor &color) {
+            if (!color.isValid()) {
+                m_w.writeEmptyElement(u"a:noFill"_s);
+                return;
+            }
+            m_w.writeStartElement(u"a:solidFill"_s);
+            m_w.writeEmptyElement(u"a:srgbClr"_s);
+            m_w.writeAttribute(u"val"_s, DocxPropertiesWriter::color(color));
+            m_w.writeEndElement();
+        };
+        fill(o.fill);
         m_w.writeStartElement(u"a:ln"_s);
-        m_w.writeEmptyElement(u"a:noFill"_s);
+        if (o.lineColor.isValid() && o.lineWidth > 0) {
+            m_w.writeAttribute(u"w"_s, emu(o.lineWidth));
+            fill(o.lineColor);
+        } else {
+            fill(QColor());
+        }
         m_w.writeEndElement();
         m_w.writeEndElement();
         m_w.writeStartElement(u"wps:txbx"_s);
@@ -767,11 +781,17 @@ void DocxStoryWriter::writeAnchor(const FloatingObject &o, bool textBox)
         DocxStoryWriter(m_writer, m_w, m_part, o.textBoxStory).write();
         m_w.writeEndElement();
         m_w.writeEndElement();
-        m_w.writeEmptyElement(u"wps:bodyPr"_s);
+        m_w.writeStartElement(u"wps:bodyPr"_s);
         m_w.writeAttribute(u"rot"_s, u"0"_s);
         m_w.writeAttribute(u"vert"_s, u"horz"_s);
         m_w.writeAttribute(u"wrap"_s, u"square"_s);
+        m_w.writeAttribute(u"lIns"_s, emu(o.insets.left()));
+        m_w.writeAttribute(u"tIns"_s, emu(o.insets.top()));
+        m_w.writeAttribute(u"rIns"_s, emu(o.insets.right()));
+        m_w.writeAttribute(u"bIns"_s, emu(o.insets.bottom()));
         m_w.writeAttribute(u"anchor"_s, u"t"_s);
+        m_w.writeEmptyElement(o.growsWithText ? u"a:spAutoFit"_s : u"a:noAutofit"_s);
+        m_w.writeEndElement();
         m_w.writeEndElement();
         m_w.writeEndElement();
         m_w.writeEndElement();
@@ -795,9 +815,21 @@ void DocxStoryWriter::writeVmlTextBox(const FloatingObject &o)
     m_w.writeStartElement(u"w:pict"_s);
     m_w.writeStartElement(u"v:rect"_s);
     m_w.writeAttribute(u"style"_s, style);
-    m_w.writeAttribute(u"filled"_s, u"f"_s);
-    m_w.writeAttribute(u"stroked"_s, u"f"_s);
+    if (o.fill.isValid())
+        m_w.writeAttribute(u"fillcolor"_s, o.fill.name());
+    else
+        m_w.writeAttribute(u"filled"_s, u"f"_s);
+    if (o.lineColor.isValid() && o.lineWidth > 0) {
+        m_w.writeAttribute(u"strokecolor"_s, o.lineColor.name());
+        m_w.writeAttribute(u"strokeweight"_s, pt(o.lineWidth));
+    } else {
+        m_w.writeAttribute(u"stroked"_s, u"f"_s);
+    }
     m_w.writeStartElement(u"v:textbox"_s);
+    m_w.writeAttribute(u"inset"_s, pt(o.insets.left()) + u',' + pt(o.insets.top()) + u',' +
+                                       pt(o.insets.right()) + u',' + pt(o.insets.bottom()));
+    if (o.growsWithText)
+        m_w.writeAttribute(u"style"_s, u"mso-fit-shape-to-text:t"_s);
     m_w.writeStartElement(u"w:txbxContent"_s);
     DocxStoryWriter(m_writer, m_w, m_part, o.textBoxStory, false).write();
     m_w.writeEndElement();

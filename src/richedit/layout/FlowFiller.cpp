@@ -296,10 +296,16 @@ void FlowFiller::registerObjects(const QTextBlock &block, qreal paragraphTop, co
         const FloatingObject *obj = m_model->floatingObject(id);
         if (!obj || m_objects->contains(id))
             continue;
-        const qreal w = obj->size.width();
-        const qreal h = obj->size.height();
         qreal x0 = area.left;
         qreal x1 = area.left + area.width;
+        // A frame without a width of its own is as wide as the column.
+        const qreal w = obj->size.width() > 0 ? obj->size.width() : area.width;
+        qreal h = obj->size.height();
+        if (obj->kind == FloatingObject::Kind::TextBox && obj->growsWithText && m_boxHeight) {
+            const QRectF text = obj->textArea(QRectF(0, 0, w, h));
+            h = std::max(h, m_boxHeight(obj->textBoxStory, text.width()) + obj->insets.top() +
+                                obj->insets.bottom());
+        }
         switch (obj->horizontalRelativeTo) {
         case HorizontalRelativeTo::Margin:
             x0 = setup.margins.left;

@@ -247,14 +247,19 @@ void PagePainter::paintObjects(QPainter *painter, const LayoutPage &page, bool b
                 painter->drawImage(o.rect, image);
             }
         } else {
-            painter->fillRect(o.rect, Qt::white);
-            painter->setPen(QPen(Qt::black, 10));
-            painter->drawRect(o.rect);
-            auto box = m_layout->storyBox(obj->textBoxStory, o.rect.width() - 288, page.pageNumber);
+            if (obj->fill.isValid())
+                painter->fillRect(o.rect, obj->fill);
+            if (obj->lineColor.isValid() && obj->lineWidth > 0) {
+                painter->setPen(QPen(obj->lineColor, obj->lineWidth));
+                painter->setBrush(Qt::NoBrush);
+                painter->drawRect(o.rect);
+            }
+            const QRectF text = obj->textArea(o.rect);
+            auto box = m_layout->storyBox(obj->textBoxStory, text.width(), page.pageNumber);
             if (box) {
                 painter->save();
                 painter->setClipRect(o.rect);
-                box->draw(painter, o.rect.topLeft() + QPointF(144, 72));
+                box->draw(painter, text.topLeft());
                 painter->restore();
             }
         }

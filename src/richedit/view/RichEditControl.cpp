@@ -423,12 +423,13 @@ std::shared_ptr<const StoryBox> RichEditControl::activeBox(int page, QPointF *or
         return nullptr;
     const LayoutPage &p = m_layout->page(page);
     if (m_document.storyKind(m_story) == StoryKind::TextBox) {
-        // The inset the page painter draws text boxes with.
         for (const PlacedObject &o : p.objects) {
-            if (o.objectId != m_storyObject)
+            const FloatingObject *object = m_document.floatingObject(o.objectId);
+            if (o.objectId != m_storyObject || !object)
                 continue;
-            *origin = o.rect.topLeft() + QPointF(144, 72);
-            return m_layout->storyBox(m_story, o.rect.width() - 288, p.pageNumber);
+            const QRectF text = object->textArea(o.rect);
+            *origin = text.topLeft();
+            return m_layout->storyBox(m_story, text.width(), p.pageNumber);
         }
         return nullptr;
     }
