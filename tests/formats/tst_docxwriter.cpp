@@ -83,6 +83,15 @@ QByteArray run(const QByteArray &text, const QByteArray &properties = QByteArray
            "<w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
 }
 
+// A paragraph in a frame placed from the page.
+QByteArray framed(const QByteArray &text)
+{
+    return "<w:p><w:pPr><w:framePr w:w=\"2000\" w:h=\"900\" w:hRule=\"exact\" "
+           "w:hSpace=\"180\" w:wrap=\"around\" w:vAnchor=\"text\" w:hAnchor=\"page\" "
+           "w:x=\"1800\" w:y=\"300\"/></w:pPr>" +
+           run(text) + "</w:p>";
+}
+
 QByteArray fieldChar(const QByteArray &type)
 {
     return "<w:r><w:fldChar w:fldCharType=\"" + type + "\"/></w:r>";
@@ -208,6 +217,10 @@ QByteArray documentPart()
            complexField(" PAGEREF _Toc1 \\h ", "1") + "</w:hyperlink></w:p><w:p>" +
            "<w:hyperlink w:anchor=\"_Toc2\">" + run("Two\t") +
            complexField(" PAGEREF _Toc2 \\h ", "2") + "</w:hyperlink>" + fieldChar("end") +
+           "</w:p>" + framed("framed one") + framed("framed two") +
+           "<w:p><w:pPr><w:framePr w:dropCap=\"drop\" w:lines=\"3\" w:wrap=\"around\" "
+           "w:vAnchor=\"text\" w:hAnchor=\"text\"/></w:pPr>" +
+           run("D", "<w:sz w:val=\"96\"/>") + "</w:p><w:p>" + run("rop cap follows") +
            "</w:p>"
            "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"635000\" cy=\"476250\"/><a:graphic>" +
            PictureGraphic + "</a:graphic></wp:inline></w:drawing></w:r>" + "<w:r>" +
@@ -479,6 +492,8 @@ void compareDocuments(const RichEditDocument &a, const RichEditDocument &b)
         QCOMPARE(p->insets, o.insets);
         QCOMPARE(p->growsWithText, o.growsWithText);
         QCOMPARE(p->paragraphFrame, o.paragraphFrame);
+        QCOMPARE(p->dropCap, o.dropCap);
+        QCOMPARE(p->dropCapLines, o.dropCapLines);
     }
     QCOMPARE(b.revisions().size(), a.revisions().size());
     for (const Revision &r : a.revisions()) {
@@ -539,9 +554,29 @@ void TestDocxWriter::roundTripKeepsTheModel()
     // The fixture reads as intended, so the comparison below covers it all.
     QCOMPARE(first.sectionCount(), 2);
     QCOMPARE(first.fields().size(), 7);
-    QCOMPARE(first.floatingObjects().size(), 2);
+    QCOMPARE(first.floatingObjects().size(), 4);
+    // Framed paragraphs in a row share one frame, placed from the page; a
+    // drop cap is a frame of its own; both stand at the next paragraph.
+    QStringList frames;
     for (const FloatingObject &o : first.floatingObjects()) {
-        if (o.kind != FloatingObject::Kind::TextBox)
+        if (!o.paragraphFrame)
+            continue;
+        frames.append(first.story(o.textBoxStory)->toPlainText());
+        if (o.dropCap == FloatingObject::DropCap::None) {
+            QCOMPARE(o.size, QSize(2000, 900));
+            QCOMPARE(o.horizontalRelativeTo, HorizontalRelativeTo::Page);
+            QCOMPARE(o.horizontalOffset, 1800);
+            QVERIFY(!o.growsWithText);
+        } else {
+            QCOMPARE(o.dropCapLines, 3);
+        }
+    }
+    frames.sort();
+    QCOMPARE(frames, QStringList({u"D"_s, u"framed one\nframed two"_s}));
+    QCOMPARE(blockWith(first, u"rop cap follows"_s).text().count(QChar::ObjectReplacementCharacter),
+             2);
+    for (const FloatingObject &o : first.floatingObjects()) {
+        if (o.kind != FloatingObject::Kind::TextBox || o.paragraphFrame)
             continue;
         QCOMPARE(o.fill, QColor(0xDDEEFF));
         QCOMPARE(o.lineColor, QColor(Qt::red));
@@ -657,6 +692,8 @@ void TestDocxWriter::writtenParts()
                               "w:edit=\"readOnly\" w:enforcement=\"1\""));
     QVERIFY(settings.contains("<w:evenAndOddHeaders/><w:footnotePr><w:numFmt "
                               "w:val=\"upperLetter\"/></w:footnotePr>"));
+    QCOMPARE(document.count("<w:framePr"), 3);
+    QVERIFY(document.contains("<w:framePr w:dropCap=\"drop\" w:lines=\"3\""));
     // Nested fields stay nested: one table of contents holds both entries.
     QCOMPARE(document.count("TOC \\o"), 1);
     const qsizetype entry = document.indexOf("<w:hyperlink w:anchor=\"_Toc2\">");

@@ -198,10 +198,64 @@ static void writeTabs(QXmlStreamWriter &w, const QList<QTextOption::Tab> &tabs,
     w.writeEndElement();
 }
 
+static void writeFrame(QXmlStreamWriter &w, const FloatingObject &o)
+{
+    w.writeEmptyElement(u"w:framePr"_s);
+    auto number = [&w](const QString &name, int value) {
+        w.writeAttribute(name, QString::number(value));
+    };
+    if (o.dropCap != FloatingObject::DropCap::None) {
+        w.writeAttribute(u"w:dropCap"_s,
+                         o.dropCap == FloatingObject::DropCap::InText ? u"drop"_s : u"margin"_s);
+        number(u"w:lines"_s, o.dropCapLines);
+        w.writeAttribute(u"w:wrap"_s, u"around"_s);
+        w.writeAttribute(u"w:vAnchor"_s, u"text"_s);
+        w.writeAttribute(u"w:hAnchor"_s, u"text"_s);
+        return;
+    }
+    if (o.size.width() > 0)
+        number(u"w:w"_s, o.size.width());
+    if (o.size.height() > 0) {
+        number(u"w:h"_s, o.size.height());
+        w.writeAttribute(u"w:hRule"_s, o.growsWithText ? u"atLeast"_s : u"exact"_s);
+    }
+    if (o.distanceLeft > 0)
+        number(u"w:hSpace"_s, o.distanceLeft);
+    if (o.distanceTop > 0)
+        number(u"w:vSpace"_s, o.distanceTop);
+    w.writeAttribute(u"w:wrap"_s, o.wrap == WrapType::TopAndBottom    ? u"notBeside"_s
+                                  : o.wrap == WrapType::InFrontOfText ? u"none"_s
+                                  : o.wrap == WrapType::BehindText    ? u"none"_s
+                                  : o.wrap == WrapType::Tight         ? u"tight"_s
+                                  : o.wrap == WrapType::Through       ? u"through"_s
+                                                                      : u"around"_s);
+    w.writeAttribute(u"w:vAnchor"_s, o.verticalRelativeTo == VerticalRelativeTo::Page ? u"page"_s
+                                     : o.verticalRelativeTo == VerticalRelativeTo::Margin
+                                         ? u"margin"_s
+                                         : u"text"_s);
+    w.writeAttribute(u"w:hAnchor"_s,
+                     o.horizontalRelativeTo == HorizontalRelativeTo::Page     ? u"page"_s
+                     : o.horizontalRelativeTo == HorizontalRelativeTo::Margin ? u"margin"_s
+                                                                              : u"text"_s);
+    static const QString horizontal[] = {QString(),  u"left"_s,   u"center"_s,
+                                         u"right"_s, u"inside"_s, u"outside"_s};
+    static const QString vertical[] = {QString(),   u"top"_s,    u"center"_s,
+                                       u"bottom"_s, u"inside"_s, u"outside"_s};
+    if (o.horizontalAlignment == HorizontalAlignment::None)
+        number(u"w:x"_s, o.horizontalOffset);
+    else
+        w.writeAttribute(u"w:xAlign"_s, horizontal[int(o.horizontalAlignment)]);
+    if (o.verticalAlignment == VerticalAlignment::None)
+        number(u"w:y"_s, o.verticalOffset);
+    else
+        w.writeAttribute(u"w:yAlign"_s, vertical[int(o.verticalAlignment)]);
+}
+
 void DocxPropertiesWriter::writeParagraph(QXmlStreamWriter &w, const QTextBlockFormat &f,
                                           const QTextBlockFormat &base, const QString &styleId,
                                           const Numbering &numbering, int outlineLevel,
-                                          const std::function<void()> &section)
+                                          const std::function<void()> &section,
+                                          const FloatingObject *frame)
 {
     bool open = false;
     auto start = [&] {
@@ -226,6 +280,10 @@ void DocxPropertiesWriter::writeParagraph(QXmlStreamWriter &w, const QTextBlockF
     if (pageBreak != bool(base.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) {
         start();
         onOff(w, u"w:pageBreakBefore"_s, pageBreak);
+    }
+    if (frame) {
+        start();
+        writeFrame(w, *frame);
     }
     flag(ModelProperty::WidowControl, u"w:widowControl"_s);
     if (numbering.write) {

@@ -12,6 +12,8 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace formats {
 
@@ -40,6 +42,9 @@ void DocxStoryReader::readContent()
     QTextDocument *story = m_reader.document()->story(m_storyId);
     story->setUndoRedoEnabled(false);
     readBlockContent(m_x.depth());
+    // Frames after the last paragraph are anchored at its end.
+    flush();
+    anchorFrames();
     flush();
     // Ranges are tracked only now: a tracked cursor at the end of the text
     // would grow with every insert that follows.
@@ -126,7 +131,16 @@ void DocxStoryReader::readParagraph()
     SectionProperties section;
     Paragraph p;
     bool started = false;
+    // A framed paragraph goes to its frame's story; the body goes on after it.
+    std::optional<FloatingObject> frame;
+    QString frameKey;
+    const QTextCursor bodyCursor = m_cursor;
+    const bool bodyFresh = m_blockFresh;
+    const int bodyStory = m_storyId;
     auto start = [&] {
+        const bool framed = frame && !sectionEnd;
+        if (framed)
+            enterFrame(*frame, frameKey);
         p.block = m_reader.paragraphFormat(style);
         if (numId >= 0 || level >= 0) {
             const int list = numId >= 0 ? numId : p.block.intProperty(ModelProperty::ListInstance);
@@ -136,6 +150,8 @@ void DocxStoryReader::readParagraph()
         p.block.merge(direct);
         p.chars = m_reader.paragraphCharFormat(style);
         startBlock(p.block, p.chars);
+        if (!framed)
+            anchorFrames();
         started = true;
     };
     while (!m_reader.failed() && m_x.nextChild(depth)) {
@@ -159,6 +175,8 @@ void DocxStoryReader::readParagraph()
                     sectionEnd = m_storyId == MainStoryId;
                 } else if (m_x.is("pPrChange")) {
                     m_reader.note(tr("tracked formatting changes (kept as made)"));
+                } else if (m_x.is("framePr")) {
+                    frame = readFrame(&frameKey);
                 } else {
                     DocxProperties::paragraphChild(m_x, &direct);
                 }
@@ -172,8 +190,111 @@ void DocxStoryReader::readParagraph()
     if (!started)
         start();
     flush();
-    if (sectionEnd)
+    if (m_storyId != bodyStory) {
+        m_frame.fresh = false;
+        m_cursor = bodyCursor;
+        m_blockFresh = bodyFresh;
+        m_storyId = bodyStory;
+    } else if (sectionEnd) {
         m_reader.document()->setSectionBreakBlock(m_cursor.block(), section);
+    }
+}
+
+std::optional<FloatingObject> DocxStoryReader::readFrame(QString *key)
+{
+    // Frames kept in line with the text are ordinary paragraphs.
+    if (m_x.attr("yAlign") == u"inline")
+        return std::nullopt;
+    for (const QXmlStreamAttribute &a : m_x.attributes()) {
+        *key += a.name();
+        *key += u'=';
+        *key += a.value();
+        *key += u' ';
+    }
+    FloatingObject o;
+    o.kind = FloatingObject::Kind::TextBox;
+    o.paragraphFrame = true;
+    o.fill = QColor();
+    o.lineColor = QColor();
+    o.insets = QMargins();
+    o.size = QSize(qMax(0, m_x.intAttr("w")), qMax(0, m_x.intAttr("h")));
+    o.growsWithText = m_x.attr("hRule") != u"exact";
+    o.distanceLeft = o.distanceRight = qMax(0, m_x.intAttr("hSpace"));
+    o.distanceTop = o.distanceBottom = qMax(0, m_x.intAttr("vSpace"));
+    const QStringView wrap = m_x.attr("wrap");
+    o.wrap = wrap == u"notBeside" ? WrapType::TopAndBottom
+             : wrap == u"none"    ? WrapType::InFrontOfText
+             : wrap == u"tight"   ? WrapType::Tight
+             : wrap == u"through" ? WrapType::Through
+                                  : WrapType::Square;
+    const QStringView dropCap = m_x.attr("dropCap");
+    if (dropCap == u"drop" || dropCap == u"margin") {
+        o.dropCap = dropCap == u"drop" ? FloatingObject::DropCap::InText
+                                       : FloatingObject::DropCap::InMargin;
+        o.dropCapLines = qBound(1, m_x.intAttr("lines", 3), 10);
+        o.wrap = WrapType::Square;
+        o.wrapSide = WrapSide::Right;
+        return o;
+    }
+    // Frames are placed from the page unless they say otherwise.
+    const QStringView h = m_x.attr("hAnchor");
+    o.horizontalRelativeTo = h == u"text"     ? HorizontalRelativeTo::Column
+                             : h == u"margin" ? HorizontalRelativeTo::Margin
+                                              : HorizontalRelativeTo::Page;
+    const QStringView v = m_x.attr("vAnchor");
+    o.verticalRelativeTo = v == u"text"     ? VerticalRelativeTo::Paragraph
+                           : v == u"margin" ? VerticalRelativeTo::Margin
+                                            : VerticalRelativeTo::Page;
+    o.horizontalOffset = m_x.intAttr("x");
+    o.verticalOffset = m_x.intAttr("y");
+    const QStringView xAlign = m_x.attr("xAlign");
+    o.horizontalAlignment = xAlign == u"left"      ? HorizontalAlignment::Left
+                            : xAlign == u"center"  ? HorizontalAlignment::Center
+                            : xAlign == u"right"   ? HorizontalAlignment::Right
+                            : xAlign == u"inside"  ? HorizontalAlignment::Inside
+                            : xAlign == u"outside" ? HorizontalAlignment::Outside
+                                                   : HorizontalAlignment::None;
+    const QStringView yAlign = m_x.attr("yAlign");
+    o.verticalAlignment = yAlign == u"top"       ? VerticalAlignment::Top
+                          : yAlign == u"center"  ? VerticalAlignment::Center
+                          : yAlign == u"bottom"  ? VerticalAlignment::Bottom
+                          : yAlign == u"inside"  ? VerticalAlignment::Inside
+                          : yAlign == u"outside" ? VerticalAlignment::Outside
+                                                 : VerticalAlignment::None;
+    return o;
+}
+
+void DocxStoryReader::enterFrame(const FloatingObject &frame, const QString &key)
+{
+    flush();
+    // Framed paragraphs in a row with the same frame share it; a drop cap
+    // is a frame of its own.
+    if (m_frame.story == 0 || m_frame.key != key ||
+        frame.dropCap != FloatingObject::DropCap::None) {
+        FloatingObject object = frame;
+        object.textBoxStory = m_reader.document()->createStory(StoryKind::TextBox);
+        m_frame = OpenFrame{key, object.textBoxStory, true};
+        m_unanchoredFrames.append(m_reader.document()->addFloatingObject(object));
+    }
+    m_cursor = QTextCursor(m_reader.document()->story(m_frame.story));
+    m_cursor.movePosition(QTextCursor::End);
+    m_blockFresh = m_frame.fresh;
+    m_storyId = m_frame.story;
+}
+
+void DocxStoryReader::anchorFrames()
+{
+    m_frame = OpenFrame{};
+    if (m_unanchoredFrames.isEmpty())
+        return;
+    // The frames stand before the paragraph they are anchored to.
+    const QList<int> frames = std::exchange(m_unanchoredFrames, {});
+    for (int id : frames) {
+        QTextCharFormat f;
+        f.setObjectType(FloatingObjectTextFormat);
+        f.setProperty(ModelProperty::FloatingObjectId, id);
+        insertObject(f);
+    }
 }
 
 void DocxStoryReader::readParagraphChild(const Paragraph &p)

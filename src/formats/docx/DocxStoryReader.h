@@ -13,6 +13,7 @@
 #include <QTextCursor>
 
 #include <functional>
+#include <optional>
 
 namespace formats {
 
@@ -50,6 +51,13 @@ private:
     // Bookmark and permission starts and ends; false for other elements.
     bool readMarker();
     void readParagraph();
+    // A w:framePr as the frame it places its paragraph in; nothing for a
+    // frame in line with the text. `key` gets what tells frames apart.
+    std::optional<richedit::FloatingObject> readFrame(QString *key);
+    // Sends the paragraph being read to the frame's story.
+    void enterFrame(const richedit::FloatingObject &frame, const QString &key);
+    // Anchors the frames read since the last body paragraph at the cursor.
+    void anchorFrames();
     void readParagraphChild(const Paragraph &p);
     void readMath(const Paragraph &p);
     void readRun(const Paragraph &p);
@@ -107,6 +115,16 @@ private:
     };
     QList<QPair<QString, richedit::DocumentRange>> m_finishedBookmarks;
     QList<PendingPermission> m_finishedPermissions;
+    // The frame framed paragraphs are being read into, and frames still to
+    // be anchored to the next paragraph of this story.
+    struct OpenFrame
+    {
+        QString key;
+        int story = 0;
+        bool fresh = true; // its story's first block is still unused
+    };
+    OpenFrame m_frame;
+    QList<int> m_unanchoredFrames;
     bool m_hasFinalSection = false;
     richedit::SectionProperties m_finalSection;
 };

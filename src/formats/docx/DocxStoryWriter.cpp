@@ -175,10 +175,27 @@ void DocxStoryWriter::writeParagraph(const QTextBlock &block, bool nextIsParagra
         section = [this, index] { writeSection(m_writer.document().sectionProperties(index)); };
     }
 
+    // Frames anchored here are the framed paragraphs before this one.
+    if (block.text().contains(QChar::ObjectReplacementCharacter)) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat cf = it.fragment().charFormat();
+            const FloatingObject *object =
+                cf.objectType() == FloatingObjectTextFormat
+                    ? doc.floatingObject(cf.intProperty(ModelProperty::FloatingObjectId))
+                    : nullptr;
+            if (object && object->paragraphFrame && doc.story(object->textBoxStory) &&
+                object->textBoxStory != m_storyId) {
+                DocxStoryWriter framed(m_writer, m_w, m_part, object->textBoxStory, m_withMarkers);
+                framed.m_frame = object;
+                framed.write();
+            }
+        }
+    }
+
     m_w.writeStartElement(u"w:p"_s);
     DocxPropertiesWriter::writeParagraph(
         m_w, f, base, style == StyleSheet::normalStyleName() ? QString() : m_writer.styleId(style),
-        numbering, outline, section);
+        numbering, outline, section, m_frame);
     if (pageBreak)
         breakRun(u"page"_s);
     if (columnBreak)
@@ -485,7 +502,8 @@ void DocxStoryWriter::writeObject(const QTextCharFormat &format)
     } else if (format.objectType() == FloatingObjectTextFormat) {
         const FloatingObject *object =
             m_writer.document().floatingObject(format.intProperty(ModelProperty::FloatingObjectId));
-        if (object)
+        // A framed paragraph went out before its anchor's paragraph.
+        if (object && !object->paragraphFrame)
             writeFloatingObject(*object);
     }
 }

@@ -89,8 +89,10 @@ private:
         bool inHyperlink; // opened inside the open w:hyperlink, so ends with it
     };
     QList<OpenField> m_openFields; // outermost first
-    int m_lastNote = 0;            // the note whose reference the last run wrote
-    bool m_deleted = false;        // the run being written is tracked deleted text
+    // The frame this story's paragraphs are placed in, when it is one.
+    const richedit::FloatingObject *m_frame = nullptr;
+    int m_lastNote = 0;     // the note whose reference the last run wrote
+    bool m_deleted = false; // the run being written is tracked deleted text
 };
 
 } // namespace formats

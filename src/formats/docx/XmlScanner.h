@@ -30,6 +30,7 @@ public:
     // An attribute by local name ("val" finds w:val), empty when absent.
     QStringView attr(const char *localName) const;
     bool hasAttr(const char *localName) const;
+    QXmlStreamAttributes attributes() const { return m_xml.attributes(); }
     int intAttr(const char *localName, int fallback = 0) const;
     // ST_OnOff: present without w:val means on.
     bool onOff(const char *localName = "val") const;

@@ -298,13 +298,18 @@ void FlowFiller::registerObjects(const QTextBlock &block, qreal paragraphTop, co
             continue;
         qreal x0 = area.left;
         qreal x1 = area.left + area.width;
-        // A frame without a width of its own is as wide as the column.
-        const qreal w = obj->size.width() > 0 ? obj->size.width() : area.width;
+        // A frame without a width of its own is as wide as the column; a
+        // drop cap is as wide as its letters.
+        qreal w = obj->size.width() > 0 ? obj->size.width() : area.width;
         qreal h = obj->size.height();
-        if (obj->kind == FloatingObject::Kind::TextBox && obj->growsWithText && m_boxHeight) {
+        const bool dropCap = obj->dropCap != FloatingObject::DropCap::None;
+        if (obj->kind == FloatingObject::Kind::TextBox && (obj->growsWithText || dropCap) &&
+            m_boxSize) {
             const QRectF text = obj->textArea(QRectF(0, 0, w, h));
-            h = std::max(h, m_boxHeight(obj->textBoxStory, text.width()) + obj->insets.top() +
-                                obj->insets.bottom());
+            const QSizeF story = m_boxSize(obj->textBoxStory, text.width());
+            if (dropCap)
+                w = story.width() + obj->insets.left() + obj->insets.right();
+            h = std::max(h, story.height() + obj->insets.top() + obj->insets.bottom());
         }
         switch (obj->horizontalRelativeTo) {
         case HorizontalRelativeTo::Margin:
@@ -370,6 +375,11 @@ void FlowFiller::registerObjects(const QTextBlock &block, qreal paragraphTop, co
         case VerticalAlignment::Outside:
             y = y1 - h;
             break;
+        }
+        if (dropCap) {
+            // At the paragraph's start, text beside it.
+            x = obj->dropCap == FloatingObject::DropCap::InText ? area.left : area.left - w;
+            y = paragraphTop;
         }
         PageObjects::Entry e;
         e.id = id;

@@ -322,9 +322,9 @@ LayoutPage PaginatedLayout::buildPage(const PageState &in, PageState *out)
                 auto box = storyBox(story, page.setup.textWidth(), page.pageNumber);
                 return box ? box->height() : 0.0;
             });
-        filler.setBoxHeight([this, &page](int story, qreal width) {
+        filler.setBoxSize([this, &page](int story, qreal width) {
             auto box = storyBox(story, width, page.pageNumber);
-            return box ? box->height() : 0.0;
+            return box ? QSizeF(box->naturalWidth(), box->height()) : QSizeF();
         });
 
         result = *out;

@@ -93,6 +93,7 @@ StoryBox::StoryBox(const RichEditDocument *model, const QTextDocument *story, qr
             line.setLineWidth(std::max<qreal>(1, width - indent - bf.rightMargin()));
             line.setPosition(QPointF(indent, lineY));
             lineY += line.ascent() + line.descent() + std::max<qreal>(0, line.leading());
+            m_naturalWidth = std::max(m_naturalWidth, indent + line.naturalTextWidth());
         }
         layout->endLayout();
         y = top + lineY + bf.bottomMargin();

@@ -24,6 +24,8 @@ public:
              int pageCount);
 
     qreal height() const { return m_height; }
+    // The width its widest line takes.
+    qreal naturalWidth() const { return m_naturalWidth; }
     // The text as shown, paragraphs separated by newlines.
     QString text() const;
     void draw(QPainter *painter, const QPointF &origin) const;
@@ -59,6 +61,7 @@ private:
     };
     std::vector<Block> m_blocks;
     qreal m_height = 0;
+    qreal m_naturalWidth = 0;
 };
 
 } // namespace richedit

@@ -100,9 +100,20 @@ struct FloatingObject
     int lineWidth = 15; // twips
     QMargins insets{144, 72, 144, 72};
     bool growsWithText = false;
-    // A text box that came as a framed paragraph (the older way to place
-    // text on the page), written back as one. Its width 0 is the column's.
+    // A text box that came as framed paragraphs (the older way to place
+    // text on the page), written back as such. Its width 0 is the column's.
     bool paragraphFrame = false;
+    // A frame that is a drop cap: the first letters of the paragraph it is
+    // anchored to, set large over some lines, in the text or in the margin,
+    // as wide and high as its letters.
+    enum class DropCap
+    {
+        None,
+        InText,
+        InMargin
+    };
+    DropCap dropCap = DropCap::None;
+    int dropCapLines = 3;
 
     // Where a text box placed at `rect` lays out its text.
     QRectF textArea(const QRectF &rect) const
