@@ -1,7 +1,7 @@
 #include "BlockShaper.h"
 
+#include "DisplayFormats.h"
 #include "LayoutDevice.h"
-#include "RevisionMarks.h"
 #include "richedit/model/ModelProperty.h"
 
 #include <QHash>
@@ -155,9 +155,9 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
     const qreal defaultTab = block.document()->defaultTextOption().tabStopDistance();
     applyTabStops(&option, f, defaultTab > 0 ? defaultTab : 720);
     layout->setTextOption(option);
-    const QList<QTextLayout::FormatRange> marks = RevisionMarks::formats(model, block);
-    if (!marks.isEmpty() || !layout->formats().isEmpty())
-        layout->setFormats(marks);
+    const QList<QTextLayout::FormatRange> shown = DisplayFormats::formats(model, block);
+    if (!shown.isEmpty() || !layout->formats().isEmpty())
+        layout->setFormats(shown);
 
     // The font that sets the paragraph's line gap: its first run's.
     QFont font = block.charFormat().font();

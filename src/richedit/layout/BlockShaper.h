@@ -44,7 +44,7 @@ public:
 
     // Shapes `block` of `model`'s main story for `width`, reusing the cached
     // lines when nothing changed since they were made. Tracked changes get
-    // their marks.
+    // their marks and hidden text takes no room.
     static const ShapedBlock &shape(const RichEditDocument &model, const QTextBlock &block,
                                     qreal width, const SpanFunction &spanAt = {});
     // The lines the block was last shaped into, when still valid for its

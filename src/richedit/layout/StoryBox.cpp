@@ -1,7 +1,7 @@
 #include "StoryBox.h"
 
+#include "DisplayFormats.h"
 #include "LayoutDevice.h"
-#include "RevisionMarks.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
@@ -56,7 +56,7 @@ StoryBox::StoryBox(const RichEditDocument *model, const QTextDocument *story, qr
         for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             QTextCharFormat cf = frag.charFormat();
-            RevisionMarks::apply(*model, &cf);
+            DisplayFormats::apply(*model, &cf);
             const int id = cf.intProperty(ModelProperty::FieldId);
             QString piece = frag.text();
             if (id > 0) {

@@ -29,7 +29,7 @@ enum : int
     FieldId,                                          // int: the run is (part of) a field's result
     FloatingObjectId,                                 // int: anchor character of a floating object
     ImageId,                                          // QString: image in the ImageStore
-    Hidden,                                           // bool: hidden text (kept; still shown)
+    Hidden,                                           // bool: hidden text (kept; takes no room)
     NoteStory,      // int: the run is the mark of this footnote or endnote story
     NoteCustomMark, // bool: the mark is the author's own text, not the note's number
     Revision,       // int: the run is a tracked insertion or deletion (RichEditDocument::revision)
