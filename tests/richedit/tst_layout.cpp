@@ -103,9 +103,35 @@ private slots:
     void footnotesSitAtTheFootOfTheirPage();
     void endnotesFollowTheText();
     void incrementalLayoutMatchesFullLayout();
+    void hiddenTextAndTrackedChangesShowAsMarked();
     void rendersAPage();
     void pdfHasEveryPage();
 };
+
+void LayoutTest::hiddenTextAndTrackedChangesShowAsMarked()
+{
+    Fixture f;
+    QTextCursor c(f.main());
+    c.insertText(QStringLiteral("shown "));
+    QTextCharFormat hidden;
+    hidden.setProperty(ModelProperty::Hidden, true);
+    c.insertText(QStringLiteral("hidden words that would fill many lines ").repeated(40), hidden);
+    Revision deletion;
+    deletion.kind = Revision::Kind::Deletion;
+    QTextCharFormat deleted;
+    deleted.setProperty(ModelProperty::Revision, f.doc.addRevision(deletion));
+    c.insertText(QStringLiteral("gone"), deleted);
+    f.layout->layoutAll();
+    // The hidden text takes no room: one line, as without it.
+    QCOMPARE(placedLineCounts(*f.layout, false).at(0), 1);
+    const QTextBlock block = f.main()->begin();
+    bool struck = false;
+    for (const QTextLayout::FormatRange &r : block.layout()->formats())
+        struck = struck || (r.format.fontStrikeOut() && r.start == block.text().indexOf(u"gone"));
+    QVERIFY(struck);
+    // The marks are for display: the text keeps its own formatting.
+    QVERIFY(!f.doc.mainStory()->begin().begin().fragment().charFormat().fontStrikeOut());
+}
 
 void LayoutTest::portraitAndLandscapeSections()
 {
