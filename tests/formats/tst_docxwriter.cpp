@@ -92,6 +92,17 @@ QByteArray framed(const QByteArray &text)
            run(text) + "</w:p>";
 }
 
+// A paragraph in a box shared with its neighbours like it.
+QByteArray boxed(const QByteArray &text)
+{
+    return "<w:p><w:pPr><w:pBdr><w:top w:val=\"single\" w:sz=\"8\" w:space=\"4\" "
+           "w:color=\"FF0000\"/><w:left w:val=\"dotted\" w:sz=\"4\" w:space=\"4\" "
+           "w:color=\"auto\"/><w:bottom w:val=\"double\" w:sz=\"12\" w:space=\"1\" "
+           "w:color=\"auto\"/><w:between w:val=\"single\" w:sz=\"4\" w:space=\"1\" "
+           "w:color=\"auto\"/></w:pBdr></w:pPr>" +
+           run(text) + "</w:p>";
+}
+
 QByteArray fieldChar(const QByteArray &type)
 {
     return "<w:r><w:fldChar w:fldCharType=\"" + type + "\"/></w:r>";
@@ -220,8 +231,8 @@ QByteArray documentPart()
            "</w:p>" + framed("framed one") + framed("framed two") +
            "<w:p><w:pPr><w:framePr w:dropCap=\"drop\" w:lines=\"3\" w:wrap=\"around\" "
            "w:vAnchor=\"text\" w:hAnchor=\"text\"/></w:pPr>" +
-           run("D", "<w:sz w:val=\"96\"/>") + "</w:p><w:p>" + run("rop cap follows") +
-           "</w:p>"
+           run("D", "<w:sz w:val=\"96\"/>") + "</w:p><w:p>" + run("rop cap follows") + "</w:p>" +
+           boxed("boxed one") + boxed("boxed two") +
            "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"635000\" cy=\"476250\"/><a:graphic>" +
            PictureGraphic + "</a:graphic></wp:inline></w:drawing></w:r>" + "<w:r>" +
            anchor("relativeHeight=\"3\" behindDoc=\"1\"",
@@ -693,6 +704,9 @@ void TestDocxWriter::writtenParts()
     QVERIFY(settings.contains("<w:evenAndOddHeaders/><w:footnotePr><w:numFmt "
                               "w:val=\"upperLetter\"/></w:footnotePr>"));
     QCOMPARE(document.count("<w:framePr"), 3);
+    QCOMPARE(document.count("<w:pBdr><w:top w:val=\"single\" w:sz=\"8\" w:space=\"4\" "
+                            "w:color=\"FF0000\"/><w:left w:val=\"dotted\""),
+             2);
     QVERIFY(document.contains("<w:framePr w:dropCap=\"drop\" w:lines=\"3\""));
     // Nested fields stay nested: one table of contents holds both entries.
     QCOMPARE(document.count("TOC \\o"), 1);

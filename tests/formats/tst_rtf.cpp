@@ -1,6 +1,7 @@
 #include "formats/DocumentFile.h"
 #include "formats/FormatRegistry.h"
 
+#include "richedit/model/BorderLine.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
@@ -71,6 +72,12 @@ void TestRtf::roundTrip()
     special.setProperty(ModelProperty::LineSpacingValue, 300.0);
     special.setProperty(ModelProperty::KeepWithNext, true);
     special.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    BorderLine rule;
+    rule.style = QTextFrameFormat::BorderStyle_Double;
+    rule.width = 30;
+    rule.space = 40;
+    rule.color = QColor(0x336699);
+    special.setProperty(ModelProperty::BorderBottom, rule.toProperty());
     c.insertBlock(special, normal);
     c.insertText(QStringLiteral("plain {braces} \\ "), normal);
     QTextCharFormat rich = normal;
@@ -207,6 +214,8 @@ void TestRtf::roundTrip()
     QCOMPARE(p.doubleProperty(ModelProperty::LineSpacingValue), 300.0);
     QVERIFY(p.boolProperty(ModelProperty::KeepWithNext));
     QVERIFY(p.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+    QCOMPARE(BorderLine::fromProperty(p.property(ModelProperty::BorderBottom)), rule);
+    QVERIFY(!p.hasProperty(ModelProperty::BorderTop));
     const QTextCharFormat r = formatAt(back, QStringLiteral("rich"));
     QCOMPARE(r.fontWeight(), int(QFont::Bold));
     QVERIFY(r.fontItalic() && r.fontUnderline() && r.fontStrikeOut());

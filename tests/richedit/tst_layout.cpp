@@ -2,6 +2,7 @@
 #include "richedit/layout/PaginatedLayout.h"
 #include "richedit/layout/PdfExport.h"
 #include "richedit/layout/StoryBox.h"
+#include "richedit/model/BorderLine.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
@@ -104,6 +105,7 @@ private slots:
     void endnotesFollowTheText();
     void incrementalLayoutMatchesFullLayout();
     void hiddenTextAndTrackedChangesShowAsMarked();
+    void paragraphBordersTakeRoomOncePerBox();
     void rendersAPage();
     void pdfHasEveryPage();
 };
@@ -131,6 +133,38 @@ void LayoutTest::hiddenTextAndTrackedChangesShowAsMarked()
     QVERIFY(struck);
     // The marks are for display: the text keeps its own formatting.
     QVERIFY(!f.doc.mainStory()->begin().begin().fragment().charFormat().fontStrikeOut());
+}
+
+void LayoutTest::paragraphBordersTakeRoomOncePerBox()
+{
+    // Three paragraphs; the first two share a box: its top line stands above
+    // the first, its bottom line below the second, none between them.
+    auto tops = [](bool bordered) {
+        Fixture f;
+        paragraphs(f.main(), 3, 5);
+        if (bordered) {
+            BorderLine line;
+            line.style = QTextFrameFormat::BorderStyle_Solid;
+            line.width = 20;
+            line.space = 80;
+            QTextBlockFormat box;
+            box.setProperty(ModelProperty::BorderTop, line.toProperty());
+            box.setProperty(ModelProperty::BorderBottom, line.toProperty());
+            for (QTextBlock b = f.main()->begin(); b.blockNumber() < 2; b = b.next())
+                QTextCursor(b).mergeBlockFormat(box);
+        }
+        f.layout->layoutAll();
+        QList<qreal> tops;
+        for (const PlacedLines &l : f.layout->page(0).lines)
+            tops.append(l.top);
+        return tops;
+    };
+    const QList<qreal> plain = tops(false);
+    const QList<qreal> boxed = tops(true);
+    QCOMPARE(boxed.size(), 3);
+    QCOMPARE(boxed[0] - plain[0], 100.0);
+    QCOMPARE(boxed[1] - plain[1], 100.0);
+    QCOMPARE(boxed[2] - plain[2], 200.0);
 }
 
 void LayoutTest::portraitAndLandscapeSections()

@@ -1,5 +1,6 @@
 #include "DocxPropertiesWriter.h"
 
+#include "richedit/model/BorderLine.h"
 #include "richedit/model/ModelProperty.h"
 
 #include <QXmlStreamWriter>
@@ -198,6 +199,26 @@ static void writeTabs(QXmlStreamWriter &w, const QList<QTextOption::Tab> &tabs,
     w.writeEndElement();
 }
 
+// A border edge element (w:top, w:left...); "nil" for none.
+static void writeBorder(QXmlStreamWriter &w, const QString &name, const BorderLine &line)
+{
+    w.writeEmptyElement(name);
+    if (line.isNone()) {
+        w.writeAttribute(u"w:val"_s, u"nil"_s);
+        return;
+    }
+    w.writeAttribute(u"w:val"_s, line.style == QTextFrameFormat::BorderStyle_Dotted   ? u"dotted"_s
+                                 : line.style == QTextFrameFormat::BorderStyle_Dashed ? u"dashed"_s
+                                 : line.style == QTextFrameFormat::BorderStyle_Double
+                                     ? u"double"_s
+                                     : u"single"_s);
+    // w:sz is in eighths of a point, w:space in points.
+    w.writeAttribute(u"w:sz"_s, QString::number(qMax(2, qRound(line.width * 8 / 20.0))));
+    w.writeAttribute(u"w:space"_s, QString::number(line.space / 20));
+    w.writeAttribute(u"w:color"_s,
+                     line.color.isValid() ? DocxPropertiesWriter::color(line.color) : u"auto"_s);
+}
+
 static void writeFrame(QXmlStreamWriter &w, const FloatingObject &o)
 {
     w.writeEmptyElement(u"w:framePr"_s);
@@ -294,6 +315,23 @@ void DocxPropertiesWriter::writeParagraph(QXmlStreamWriter &w, const QTextBlockF
         w.writeEndElement();
     }
     flag(ModelProperty::SuppressLineNumbers, u"w:suppressLineNumbers"_s);
+    static const std::pair<int, const char16_t *> edges[] = {
+        {ModelProperty::BorderTop, u"w:top"},
+        {ModelProperty::BorderLeft, u"w:left"},
+        {ModelProperty::BorderBottom, u"w:bottom"},
+        {ModelProperty::BorderRight, u"w:right"},
+        {ModelProperty::BorderBetween, u"w:between"}};
+    if (std::any_of(std::begin(edges), std::end(edges),
+                    [&](const auto &e) { return f.property(e.first) != base.property(e.first); })) {
+        start();
+        w.writeStartElement(u"w:pBdr"_s);
+        for (const auto &[property, name] : edges) {
+            if (f.hasProperty(property) || base.hasProperty(property))
+                writeBorder(w, QString::fromUtf16(name),
+                            BorderLine::fromProperty(f.property(property)));
+        }
+        w.writeEndElement();
+    }
     const QColor back = brushColor(f, QTextFormat::BackgroundBrush);
     if (back.isValid() && back != brushColor(base, QTextFormat::BackgroundBrush)) {
         start();
@@ -392,21 +430,12 @@ void DocxPropertiesWriter::writeCellBorders(QXmlStreamWriter &w, const QTextTabl
     };
     w.writeStartElement(u"w:tcBorders"_s);
     for (const Edge &e : edges) {
-        w.writeEmptyElement(QString::fromUtf16(e.name));
-        if (e.width <= 0 || e.style == QTextFrameFormat::BorderStyle_None) {
-            w.writeAttribute(u"w:val"_s, u"nil"_s);
-            continue;
-        }
-        w.writeAttribute(u"w:val"_s, e.style == QTextFrameFormat::BorderStyle_Dotted   ? u"dotted"_s
-                                     : e.style == QTextFrameFormat::BorderStyle_Dashed ? u"dashed"_s
-                                     : e.style == QTextFrameFormat::BorderStyle_Double
-                                         ? u"double"_s
-                                         : u"single"_s);
-        // w:sz is in eighths of a point.
-        w.writeAttribute(u"w:sz"_s, QString::number(qMax(2, qRound(e.width * 8 / 20.0))));
-        w.writeAttribute(u"w:space"_s, u"0"_s);
-        w.writeAttribute(u"w:color"_s,
-                         e.brush.style() == Qt::NoBrush ? u"auto"_s : color(e.brush.color()));
+        BorderLine line;
+        line.style = e.style;
+        line.width = qRound(e.width);
+        if (e.brush.style() != Qt::NoBrush)
+            line.color = e.brush.color();
+        writeBorder(w, QString::fromUtf16(e.name), line);
     }
     w.writeEndElement();
 }

@@ -2,6 +2,7 @@
 
 #include "formats/SymbolFontText.h"
 
+#include "richedit/model/BorderLine.h"
 #include "richedit/model/ModelProperty.h"
 
 #include <QCoreApplication>
@@ -441,6 +442,7 @@ bool RtfReader::paragraphWord(const QByteArray &w, int v, bool has, State &s)
     const bool on = !has || v != 0;
     if (w == "pard") {
         p = QTextBlockFormat();
+        m_paragraphEdges.clear();
         s.inTable = false;
         s.paragraphStyle = StyleSheet::normalStyleName();
         m_cellEdge = -1;
@@ -586,6 +588,67 @@ bool RtfReader::sectionWord(const QByteArray &w, int v)
     return true;
 }
 
+bool RtfReader::borderWord(const QByteArray &w, int v)
+{
+    static const QHash<QByteArray, QList<int>> sides = {
+        {"brdrt", {ModelProperty::BorderTop}},
+        {"brdrl", {ModelProperty::BorderLeft}},
+        {"brdrb", {ModelProperty::BorderBottom}},
+        {"brdrr", {ModelProperty::BorderRight}},
+        {"brdrbtw", {ModelProperty::BorderBetween}},
+        {"box",
+         {ModelProperty::BorderTop, ModelProperty::BorderLeft, ModelProperty::BorderBottom,
+          ModelProperty::BorderRight}}};
+    QTextBlockFormat &para = m_state.para;
+    // What follows a paragraph edge describes it: a single 0.75 pt line
+    // unless said otherwise.
+    if (const auto side = sides.constFind(w); side != sides.cend()) {
+        m_cellEdge = -1;
+        m_paragraphEdges = *side;
+        BorderLine line;
+        line.style = QTextFrameFormat::BorderStyle_Solid;
+        line.width = 15;
+        for (int property : m_paragraphEdges)
+            para.setProperty(property, line.toProperty());
+        return true;
+    }
+    static const QByteArrayList details = {
+        "brdrw",  "brsp",   "brdrcf",  "brdrnone", "brdrnil",  "brdrs",     "brdrth",
+        "brdrsh", "brdrdb", "brdrdot", "brdrdash", "brdrhair", "brdrdashsm"};
+    if (!details.contains(w))
+        return false;
+    if (m_cellEdge >= 0) {
+        if (w == "brdrw")
+            m_cellDef.border[m_cellEdge] = qMax(1, v);
+        else if (w == "brdrnone" || w == "brdrnil")
+            m_cellDef.border[m_cellEdge] = 0;
+        else if (w == "brdrcf" && v > 0 && v < m_colors.size())
+            m_cellDef.borderColor[m_cellEdge] = m_colors[v];
+        return true;
+    }
+    for (int property : std::as_const(m_paragraphEdges)) {
+        BorderLine line = BorderLine::fromProperty(para.property(property));
+        if (w == "brdrw")
+            line.width = qBound(1, v, 1440);
+        else if (w == "brsp")
+            line.space = qBound(0, v, 1440);
+        else if (w == "brdrcf")
+            line.color = v > 0 && v < m_colors.size() ? m_colors[v] : QColor();
+        else if (w == "brdrnone" || w == "brdrnil")
+            line.style = QTextFrameFormat::BorderStyle_None;
+        else if (w == "brdrdb")
+            line.style = QTextFrameFormat::BorderStyle_Double;
+        else if (w == "brdrdot")
+            line.style = QTextFrameFormat::BorderStyle_Dotted;
+        else if (w == "brdrdash" || w == "brdrdashsm")
+            line.style = QTextFrameFormat::BorderStyle_Dashed;
+        else
+            line.style = QTextFrameFormat::BorderStyle_Solid;
+        para.setProperty(property, line.toProperty());
+    }
+    return true;
+}
+
 bool RtfReader::tableWord(const QByteArray &w, int v)
 {
     if (w == "trowd") {
@@ -616,17 +679,7 @@ bool RtfReader::tableWord(const QByteArray &w, int v)
         m_cellEdge = w == "clbrdrt" ? 0 : w == "clbrdrl" ? 1 : w == "clbrdrb" ? 2 : 3;
         m_cellDef.border[m_cellEdge] = 15;
         m_cellDef.borderColor[m_cellEdge] = Qt::black;
-    } else if (w == "brdrw") {
-        if (m_cellEdge >= 0)
-            m_cellDef.border[m_cellEdge] = qMax(1, v);
-    } else if (w == "brdrnone" || w == "brdrnil") {
-        if (m_cellEdge >= 0)
-            m_cellDef.border[m_cellEdge] = 0;
-    } else if (w == "brdrcf") {
-        if (m_cellEdge >= 0 && v > 0 && v < m_colors.size())
-            m_cellDef.borderColor[m_cellEdge] = m_colors[v];
-    } else if (w == "brdrt" || w == "brdrl" || w == "brdrb" || w == "brdrr" || w == "box") {
-        m_cellEdge = -1; // paragraph borders: not in the model
+        m_paragraphEdges.clear();
     } else if (w == "trrh") {
         m_rowHeight = v;
     } else if (w == "trhdr") {
@@ -765,7 +818,8 @@ void RtfReader::control(const RtfToken &t)
             {"-", 0x00AD},      {"_", 0x2011}};
         text(QString(QChar(chars.value(w))));
     } else if (!paragraphWord(w, t.parameter, t.hasParameter, s) && !sectionWord(w, t.parameter) &&
-               !tableWord(w, t.parameter) && !revisionWord(w, t.parameter, t.hasParameter)) {
+               !borderWord(w, t.parameter) && !tableWord(w, t.parameter) &&
+               !revisionWord(w, t.parameter, t.hasParameter)) {
         characterWord(w, t.parameter, t.hasParameter, &s.chars);
     }
 }

@@ -109,6 +109,8 @@ private:
     int revisionId() const;
     bool paragraphWord(const QByteArray &word, int value, bool has, State &s);
     bool sectionWord(const QByteArray &word, int value);
+    // Paragraph and cell border edges and what describes them.
+    bool borderWord(const QByteArray &word, int value);
     bool tableWord(const QByteArray &word, int value);
     void text(const QString &text);
     void endGroup(const State &closed);
@@ -194,6 +196,7 @@ private:
     QList<CellDef> m_rowDef;
     CellDef m_cellDef;
     int m_cellEdge = -1;
+    QList<int> m_paragraphEdges; // the paragraph border edges being described
     int m_rowHeight = 0;
     bool m_rowHeader = false;
     bool m_rowKeep = false;

@@ -1,5 +1,6 @@
 #include "RtfWriter.h"
 
+#include "richedit/model/BorderLine.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
@@ -174,6 +175,30 @@ void RtfWriter::writeParagraphProperties(const QTextBlockFormat &f, const QTextB
         if (qRound(value) != qRound(baseValue))
             word(out, w, qRound(value));
     };
+    static const std::pair<int, const char *> edges[] = {{ModelProperty::BorderTop, "brdrt"},
+                                                         {ModelProperty::BorderLeft, "brdrl"},
+                                                         {ModelProperty::BorderBottom, "brdrb"},
+                                                         {ModelProperty::BorderRight, "brdrr"},
+                                                         {ModelProperty::BorderBetween, "brdrbtw"}};
+    for (const auto &[property, name] : edges) {
+        if (f.property(property) == base.property(property))
+            continue;
+        const BorderLine line = BorderLine::fromProperty(f.property(property));
+        word(out, name);
+        if (line.isNone()) {
+            word(out, "brdrnone");
+            continue;
+        }
+        word(out, line.style == QTextFrameFormat::BorderStyle_Double   ? "brdrdb"
+                  : line.style == QTextFrameFormat::BorderStyle_Dotted ? "brdrdot"
+                  : line.style == QTextFrameFormat::BorderStyle_Dashed ? "brdrdash"
+                                                                       : "brdrs");
+        word(out, "brdrw", line.width);
+        if (line.space > 0)
+            word(out, "brsp", line.space);
+        if (line.color.isValid())
+            word(out, "brdrcf", colorIndex(line.color));
+    }
     length("li", f.leftMargin(), base.leftMargin());
     length("ri", f.rightMargin(), base.rightMargin());
     length("fi", f.textIndent(), base.textIndent());

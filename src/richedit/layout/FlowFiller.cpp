@@ -2,6 +2,7 @@
 
 #include "BlockShaper.h"
 #include "ListNumbering.h"
+#include "ParagraphBorders.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
@@ -148,7 +149,7 @@ FillResult FlowFiller::placeBlock(const QTextBlock &block, int startLine, qreal 
         if (root && m_pageBreaks && y > area.top + Epsilon &&
             fmt.boolProperty(ModelProperty::ColumnBreakBefore))
             return FillResult{at(block.position()), y, FillStop::ColumnBreak};
-        y += fmt.topMargin();
+        y += fmt.topMargin() + ParagraphBorders::roomAbove(block);
         if (block.text().contains(QChar::ObjectReplacementCharacter))
             registerObjects(block, y, area);
     }
@@ -262,7 +263,7 @@ FillResult FlowFiller::placeBlock(const QTextBlock &block, int startLine, qreal 
     y = placed.bottom;
     if (k < remaining)
         return FillResult{at(block.position(), startLine + k), y, FillStop::AreaFull};
-    y += fmt.bottomMargin();
+    y += fmt.bottomMargin() + ParagraphBorders::roomBelow(block);
     FillResult done{at(block.position() + block.length()), y, FillStop::FlowEnd};
     if (root && m_pageBreaks && (fmt.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter))
         done.next.row = -2;

@@ -1,5 +1,7 @@
 #include "PagePainter.h"
 
+#include "ParagraphBorders.h"
+
 #include "LayoutDevice.h"
 #include "PaginatedLayout.h"
 #include "StoryBox.h"
@@ -33,23 +35,6 @@ void drawText(QPainter *painter, const QString &text, const QTextCharFormat &for
         return;
     const qreal x = rightAligned ? baselineStart.x() - line.naturalTextWidth() : baselineStart.x();
     layout.draw(painter, QPointF(x, baselineStart.y() - line.ascent()));
-}
-
-QPen borderPen(const QBrush &brush, qreal width, QTextFrameFormat::BorderStyle style)
-{
-    QPen pen(brush.style() == Qt::NoBrush ? QBrush(Qt::black) : brush, width);
-    switch (style) {
-    case QTextFrameFormat::BorderStyle_Dotted:
-        pen.setStyle(Qt::DotLine);
-        break;
-    case QTextFrameFormat::BorderStyle_Dashed:
-        pen.setStyle(Qt::DashLine);
-        break;
-    default:
-        break;
-    }
-    pen.setCapStyle(Qt::FlatCap);
-    return pen;
 }
 
 } // namespace
@@ -164,7 +149,7 @@ void PagePainter::paintCells(QPainter *painter, const LayoutPage &page) const
         for (const Side &side : sides) {
             if (side.width <= 0 || side.style == QTextFrameFormat::BorderStyle_None)
                 continue;
-            painter->setPen(borderPen(side.brush, side.width, side.style));
+            painter->setPen(ParagraphBorders::pen(side.brush, side.width, side.style));
             painter->drawLine(side.line);
         }
     }
@@ -203,9 +188,13 @@ void PagePainter::paintLines(QPainter *painter, const LayoutPage &page,
         const qreal bottom = l.offset.y() + last.y() + last.height();
         const QRectF clip(-1e7, top + 1, 2e7, std::max<qreal>(1, bottom - top - 2));
         layout->draw(painter, l.offset, selections, clip);
+        const QTextBlockFormat bf = l.block.blockFormat();
+        if (ParagraphBorders::hasBorders(bf))
+            ParagraphBorders::paint(painter, l.block, l.areaLeft, l.areaWidth, top, bottom,
+                                    l.firstLine == 0,
+                                    l.firstLine + l.lineCount == layout->lineCount());
 
         if (!l.label.isEmpty()) {
-            const QTextBlockFormat bf = l.block.blockFormat();
             QTextCharFormat cf = l.block.charFormat();
             QTextBlock::iterator it = l.block.begin();
             if (!it.atEnd())

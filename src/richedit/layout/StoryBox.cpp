@@ -2,6 +2,7 @@
 
 #include "DisplayFormats.h"
 #include "LayoutDevice.h"
+#include "ParagraphBorders.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
@@ -45,6 +46,7 @@ bool StoryBox::dependsOnPage(const RichEditDocument *model, const QTextDocument 
 
 StoryBox::StoryBox(const RichEditDocument *model, const QTextDocument *story, qreal width,
                    int pageNumber, int pageCount)
+    : m_width(width)
 {
     qreal y = 0;
     for (QTextBlock b = story->begin(); b.isValid(); b = b.next()) {
@@ -81,7 +83,7 @@ StoryBox::StoryBox(const RichEditDocument *model, const QTextDocument *story, qr
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         applyTabStops(&option, bf, model->settings().defaultTabStop);
         layout->setTextOption(option);
-        y += bf.topMargin();
+        y += bf.topMargin() + ParagraphBorders::roomAbove(b);
         const qreal top = y;
         qreal lineY = 0;
         layout->beginLayout();
@@ -96,9 +98,9 @@ StoryBox::StoryBox(const RichEditDocument *model, const QTextDocument *story, qr
             m_naturalWidth = std::max(m_naturalWidth, indent + line.naturalTextWidth());
         }
         layout->endLayout();
-        y = top + lineY + bf.bottomMargin();
+        y = top + lineY + bf.bottomMargin() + ParagraphBorders::roomBelow(b);
         m_blocks.push_back(
-            Block{std::move(layout), top, b.position(), b.length(), std::move(pieces)});
+            Block{std::move(layout), b, top, lineY, b.position(), b.length(), std::move(pieces)});
     }
     m_height = y;
 }
@@ -163,10 +165,19 @@ QString StoryBox::text() const
     return lines.join(u'\n');
 }
 
+void StoryBox::drawBorders(QPainter *painter, const QPointF &origin, const Block &b) const
+{
+    if (ParagraphBorders::hasBorders(b.block.blockFormat()))
+        ParagraphBorders::paint(painter, b.block, origin.x(), m_width, origin.y() + b.y,
+                                origin.y() + b.y + b.height, true, true);
+}
+
 void StoryBox::draw(QPainter *painter, const QPointF &origin) const
 {
-    for (const Block &b : m_blocks)
+    for (const Block &b : m_blocks) {
         b.layout->draw(painter, origin + QPointF(0, b.y));
+        drawBorders(painter, origin, b);
+    }
 }
 
 void StoryBox::draw(QPainter *painter, const QPointF &origin,
@@ -186,6 +197,7 @@ void StoryBox::draw(QPainter *painter, const QPointF &origin,
             local.append(r);
         }
         b.layout->draw(painter, origin + QPointF(0, b.y), local);
+        drawBorders(painter, origin, b);
     }
 }
 } // namespace richedit

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QTextBlock>
 #include <QTextLayout>
 
 #include <memory>
@@ -52,14 +53,20 @@ private:
     struct Block
     {
         std::unique_ptr<QTextLayout> layout;
-        qreal y = 0;
+        QTextBlock block;
+        qreal y = 0;      // top of its first line
+        qreal height = 0; // of its lines
         int position = 0; // story position of the block
         int length = 0;
         std::vector<Piece> pieces;
         int toText(int offset) const;
         int toStory(int textOffset) const;
     };
+    // Borders drawn around the blocks' lines.
+    void drawBorders(QPainter *painter, const QPointF &origin, const Block &block) const;
+
     std::vector<Block> m_blocks;
+    qreal m_width = 0;
     qreal m_height = 0;
     qreal m_naturalWidth = 0;
 };

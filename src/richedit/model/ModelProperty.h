@@ -23,6 +23,13 @@ enum : int
     SuppressLineNumbers,                          // bool
     ContextualSpacing,                            // bool: no spacing between same-style paragraphs
     ColumnBreakBefore,                            // bool: the paragraph starts a new column
+                       // Paragraph border edges (BorderLine::toProperty); Between separates
+                       // paragraphs in a row that share their borders.
+    BorderTop,
+    BorderLeft,
+    BorderBottom,
+    BorderRight,
+    BorderBetween,
 
     // Character format
     CharacterStyle = QTextFormat::UserProperty + 100, // QString: character style name
