@@ -93,27 +93,6 @@ bool DocxProperties::runChild(XmlScanner &x, QTextCharFormat *f, const DocxTheme
         const QColor c = highlightColor(x.attr("val"));
         if (c.isValid())
             f->setBackground(c);
-    } else if (n == u"pBdr") {
-        const int d = x.depth();
-        while (x.nextChild(d)) {
-            const int side = x.is("top")                       ? ModelProperty::BorderTop
-                             : (x.is("left") || x.is("start")) ? ModelProperty::BorderLeft
-                             : x.is("bottom")                  ? ModelProperty::BorderBottom
-                             : (x.is("right") || x.is("end"))  ? ModelProperty::BorderRight
-                             : x.is("between")                 ? ModelProperty::BorderBetween
-                                                               : 0;
-            if (side == 0)
-                continue;
-            const DocxBorder b = border(x);
-            BorderLine line;
-            line.style = b.style;
-            line.width = b.width;
-            if (x.attr("color") != u"auto")
-                line.color = color(x.attr("color"));
-            // w:space is in points.
-            line.space = qBound(0, x.intAttr("space"), 31) * 20;
-            f->setProperty(side, line.toProperty());
-        }
     } else if (n == u"shd") {
         const QColor c = color(x.attr("fill"));
         if (c.isValid())

@@ -24,6 +24,27 @@ static QString tr(const char *text)
     return QCoreApplication::translate("formats", text);
 }
 
+// An alignment as drawings and frames name it; none for other words.
+static HorizontalAlignment horizontalAlignment(QStringView a)
+{
+    return a == u"left"      ? HorizontalAlignment::Left
+           : a == u"center"  ? HorizontalAlignment::Center
+           : a == u"right"   ? HorizontalAlignment::Right
+           : a == u"inside"  ? HorizontalAlignment::Inside
+           : a == u"outside" ? HorizontalAlignment::Outside
+                             : HorizontalAlignment::None;
+}
+
+static VerticalAlignment verticalAlignment(QStringView a)
+{
+    return a == u"top"       ? VerticalAlignment::Top
+           : a == u"center"  ? VerticalAlignment::Center
+           : a == u"bottom"  ? VerticalAlignment::Bottom
+           : a == u"inside"  ? VerticalAlignment::Inside
+           : a == u"outside" ? VerticalAlignment::Outside
+                             : VerticalAlignment::None;
+}
+
 // DrawingML lengths are EMU: 914400 per inch, 635 per twip.
 static int emuToTwips(qint64 emu)
 {
@@ -247,20 +268,8 @@ std::optional<FloatingObject> DocxStoryReader::readFrame(QString *key)
                                             : VerticalRelativeTo::Page;
     o.horizontalOffset = m_x.intAttr("x");
     o.verticalOffset = m_x.intAttr("y");
-    const QStringView xAlign = m_x.attr("xAlign");
-    o.horizontalAlignment = xAlign == u"left"      ? HorizontalAlignment::Left
-                            : xAlign == u"center"  ? HorizontalAlignment::Center
-                            : xAlign == u"right"   ? HorizontalAlignment::Right
-                            : xAlign == u"inside"  ? HorizontalAlignment::Inside
-                            : xAlign == u"outside" ? HorizontalAlignment::Outside
-                                                   : HorizontalAlignment::None;
-    const QStringView yAlign = m_x.attr("yAlign");
-    o.verticalAlignment = yAlign == u"top"       ? VerticalAlignment::Top
-                          : yAlign == u"center"  ? VerticalAlignment::Center
-                          : yAlign == u"bottom"  ? VerticalAlignment::Bottom
-                          : yAlign == u"inside"  ? VerticalAlignment::Inside
-                          : yAlign == u"outside" ? VerticalAlignment::Outside
-                                                 : VerticalAlignment::None;
+    o.horizontalAlignment = horizontalAlignment(m_x.attr("xAlign"));
+    o.verticalAlignment = verticalAlignment(m_x.attr("yAlign"));
     return o;
 }
 
@@ -1044,18 +1053,16 @@ void DocxStoryReader::readAnchorPosition(FloatingObject *object)
             (horizontal ? object->horizontalOffset : object->verticalOffset) = offset;
         } else if (m_x.is("align")) {
             const QString a = m_x.text().trimmed();
-            if (horizontal)
-                object->horizontalAlignment = a == u"center"    ? HorizontalAlignment::Center
-                                              : a == u"right"   ? HorizontalAlignment::Right
-                                              : a == u"inside"  ? HorizontalAlignment::Inside
-                                              : a == u"outside" ? HorizontalAlignment::Outside
-                                                                : HorizontalAlignment::Left;
-            else
-                object->verticalAlignment = a == u"center"    ? VerticalAlignment::Center
-                                            : a == u"bottom"  ? VerticalAlignment::Bottom
-                                            : a == u"inside"  ? VerticalAlignment::Inside
-                                            : a == u"outside" ? VerticalAlignment::Outside
-                                                              : VerticalAlignment::Top;
+            // A position's alignment is never none; left and top are the least.
+            if (horizontal) {
+                const HorizontalAlignment h = horizontalAlignment(a);
+                object->horizontalAlignment =
+                    h == HorizontalAlignment::None ? HorizontalAlignment::Left : h;
+            } else {
+                const VerticalAlignment v = verticalAlignment(a);
+                object->verticalAlignment =
+                    v == VerticalAlignment::None ? VerticalAlignment::Top : v;
+            }
         }
     }
 }
