@@ -150,7 +150,8 @@ QByteArray documentPart()
         "</mc:AlternateContent></w:r>";
     const QByteArray table =
         "<w:tbl><w:tblPr><w:tblStyle w:val=\"Grid\"/><w:tblW w:w=\"9000\" w:type=\"dxa\"/><w:jc "
-        "w:val=\"center\"/><w:tblLayout w:type=\"fixed\"/></w:tblPr><w:tblGrid><w:gridCol "
+        "w:val=\"center\"/><w:tblLayout w:type=\"fixed\"/><w:tblLook w:val=\"0000\" "
+        "w:firstRow=\"1\" w:noVBand=\"1\"/></w:tblPr><w:tblGrid><w:gridCol "
         "w:w=\"3000\"/><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"4000\"/></w:tblGrid>"
         "<w:tr><w:trPr><w:cantSplit/><w:trHeight w:val=\"400\"/><w:tblHeader/></w:trPr>"
         "<w:tc><w:tcPr><w:gridSpan w:val=\"2\"/><w:shd w:val=\"clear\" "
@@ -232,7 +233,8 @@ QByteArray documentPart()
            "<w:p><w:pPr><w:framePr w:dropCap=\"drop\" w:lines=\"3\" w:wrap=\"around\" "
            "w:vAnchor=\"text\" w:hAnchor=\"text\"/></w:pPr>" +
            run("D", "<w:sz w:val=\"96\"/>") + "</w:p><w:p>" + run("rop cap follows") + "</w:p>" +
-           boxed("boxed one") + boxed("boxed two") +
+           boxed("boxed one") + boxed("boxed two") + "<w:p>" +
+           run("česky", "<w:noProof/><w:kern w:val=\"28\"/><w:lang w:val=\"cs-CZ\"/>") + "</w:p>" +
            "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"635000\" cy=\"476250\"/><a:graphic>" +
            PictureGraphic + "</a:graphic></wp:inline></w:drawing></w:r>" + "<w:r>" +
            anchor("relativeHeight=\"3\" behindDoc=\"1\"",
@@ -598,6 +600,11 @@ void TestDocxWriter::roundTripKeepsTheModel()
     QCOMPARE(first.bookmarks().size(), 1);
     QCOMPARE(first.permissions().size(), 1);
     QCOMPARE(first.revisions().size(), 2);
+    const QTextCharFormat czech = formatAt(first, u"česky"_s);
+    QCOMPARE(czech.stringProperty(ModelProperty::Language), u"cs-CZ"_s);
+    QVERIFY(czech.boolProperty(ModelProperty::NoProof));
+    QCOMPARE(czech.intProperty(ModelProperty::KerningFrom), 28);
+    QVERIFY(!czech.fontKerning()); // 11 pt text is below 14 pt
     QVERIFY(first.mainStory()->toPlainText().contains(u"kept added\tmoved away"_s));
     QVERIFY(first.sectionProperties(0).headers[int(HeaderFooterType::First)] != 0);
     QVERIFY(!first.sectionProperties(0).columns.equalWidth);
@@ -614,6 +621,8 @@ void TestDocxWriter::roundTripKeepsTheModel()
         first.mainStory()->find(u"A3"_s, 0, QTextDocument::FindCaseSensitively);
     QVERIFY(inRow.currentTable());
     QCOMPARE(inRow.currentTable()->rows(), 3);
+    QCOMPARE(inRow.currentTable()->format().intProperty(ModelProperty::TableLook),
+             TableLookPart::FirstRow | TableLookPart::NoColumnBands);
     QCOMPARE(inRow.currentTable()->cellAt(inRow).column(), 0);
 
     const QString saved = m_dir.filePath(QStringLiteral("saved.docx"));

@@ -97,6 +97,13 @@ bool DocxProperties::runChild(XmlScanner &x, QTextCharFormat *f, const DocxTheme
         const QColor c = color(x.attr("fill"));
         if (c.isValid())
             f->setBackground(c);
+    } else if (n == u"lang") {
+        if (x.hasAttr("val"))
+            f->setProperty(ModelProperty::Language, x.attr("val").toString());
+    } else if (n == u"noProof") {
+        f->setProperty(ModelProperty::NoProof, x.onOff());
+    } else if (n == u"kern") {
+        f->setProperty(ModelProperty::KerningFrom, qBound(0, x.intAttr("val"), 3276));
     } else if (n == u"vertAlign") {
         const QStringView v = x.attr("val");
         f->setVerticalAlignment(v == u"superscript" ? QTextCharFormat::AlignSuperScript
@@ -307,6 +314,23 @@ DocxBorder DocxProperties::border(const XmlScanner &x)
     if (!b.color.isValid())
         b.color = Qt::black;
     return b;
+}
+
+int DocxProperties::tableLook(const XmlScanner &x)
+{
+    bool ok = false;
+    int bits = x.attr("val").toInt(&ok, 16);
+    if (!ok)
+        bits = 0;
+    static const std::pair<const char *, int> parts[] = {
+        {"firstRow", TableLookPart::FirstRow},       {"lastRow", TableLookPart::LastRow},
+        {"firstColumn", TableLookPart::FirstColumn}, {"lastColumn", TableLookPart::LastColumn},
+        {"noHBand", TableLookPart::NoRowBands},      {"noVBand", TableLookPart::NoColumnBands}};
+    for (const auto &[name, bit] : parts) {
+        if (x.hasAttr(name))
+            bits = x.onOff(name) ? bits | bit : bits & ~bit;
+    }
+    return bits;
 }
 
 int DocxProperties::width(const XmlScanner &x)

@@ -57,6 +57,8 @@ public:
     static QColor color(QStringView value);
     // w:w with w:type dxa/pct/auto; percentages come back negative (fiftieths).
     static int width(const XmlScanner &x);
+    // w:tblLook as TableLookPart bits, from its hex value or its attributes.
+    static int tableLook(const XmlScanner &x);
     static Qt::Alignment alignment(QStringView value);
 };
 

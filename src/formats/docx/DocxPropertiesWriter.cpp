@@ -100,6 +100,10 @@ void DocxPropertiesWriter::writeRun(QXmlStreamWriter &w, const QTextCharFormat &
         start();
         onOff(w, u"w:strike"_s, f.fontStrikeOut());
     }
+    if (f.boolProperty(ModelProperty::NoProof) != base.boolProperty(ModelProperty::NoProof)) {
+        start();
+        onOff(w, u"w:noProof"_s, f.boolProperty(ModelProperty::NoProof));
+    }
     const bool hidden = f.boolProperty(ModelProperty::Hidden);
     if (hidden != base.boolProperty(ModelProperty::Hidden)) {
         start();
@@ -117,6 +121,11 @@ void DocxPropertiesWriter::writeRun(QXmlStreamWriter &w, const QTextCharFormat &
     if (qRound(spacing * 20) != qRound(baseSpacing * 20)) {
         start();
         valueElement(w, u"w:spacing"_s, QString::number(qRound(spacing * 20)));
+    }
+    const int kerning = f.intProperty(ModelProperty::KerningFrom);
+    if (kerning != base.intProperty(ModelProperty::KerningFrom)) {
+        start();
+        valueElement(w, u"w:kern"_s, QString::number(kerning));
     }
     const int halfPoints = qRound(f.fontPointSize() * 2);
     if (halfPoints > 0 && halfPoints != qRound(base.fontPointSize() * 2)) {
@@ -152,6 +161,11 @@ void DocxPropertiesWriter::writeRun(QXmlStreamWriter &w, const QTextCharFormat &
                      valign == QTextCharFormat::AlignSuperScript ? u"superscript"_s
                      : valign == QTextCharFormat::AlignSubScript ? u"subscript"_s
                                                                  : u"baseline"_s);
+    }
+    const QString language = f.stringProperty(ModelProperty::Language);
+    if (language != base.stringProperty(ModelProperty::Language) && !language.isEmpty()) {
+        start();
+        valueElement(w, u"w:lang"_s, language);
     }
     if (open)
         w.writeEndElement();

@@ -432,6 +432,9 @@ void DocxStoryReader::readRun(const Paragraph &p)
             if (!charStyle.isEmpty())
                 format.merge(m_reader.characterStyleFormat(charStyle));
             format.merge(direct);
+            // Text is kerned from the size the run asks for.
+            if (const int from = format.intProperty(ModelProperty::KerningFrom); from > 0)
+                format.setFontKerning(format.fontPointSize() * 2 >= from);
             resolved = true;
         }
         return format;
@@ -793,6 +796,8 @@ void DocxStoryReader::readTable()
                     tf.setProperty(ModelProperty::TableIndent, DocxProperties::width(m_x));
                 } else if (m_x.is("tblLayout")) {
                     fixed = m_x.attr("type") == u"fixed";
+                } else if (m_x.is("tblLook")) {
+                    tf.setProperty(ModelProperty::TableLook, DocxProperties::tableLook(m_x));
                 }
             }
         } else if (m_x.is("tblGrid")) {

@@ -912,6 +912,21 @@ void DocxStoryWriter::writeTable(QTextTable *table)
         m_w.writeEmptyElement(u"w:tblLayout"_s);
         m_w.writeAttribute(u"w:type"_s, u"fixed"_s);
     }
+    if (tf.hasProperty(ModelProperty::TableLook)) {
+        const int look = tf.intProperty(ModelProperty::TableLook);
+        m_w.writeEmptyElement(u"w:tblLook"_s);
+        m_w.writeAttribute(u"w:val"_s,
+                           QStringLiteral("%1").arg(look, 4, 16, QLatin1Char('0')).toUpper());
+        static const std::pair<const char16_t *, int> parts[] = {
+            {u"w:firstRow", TableLookPart::FirstRow},
+            {u"w:lastRow", TableLookPart::LastRow},
+            {u"w:firstColumn", TableLookPart::FirstColumn},
+            {u"w:lastColumn", TableLookPart::LastColumn},
+            {u"w:noHBand", TableLookPart::NoRowBands},
+            {u"w:noVBand", TableLookPart::NoColumnBands}};
+        for (const auto &[name, bit] : parts)
+            m_w.writeAttribute(QString::fromUtf16(name), look & bit ? u"1"_s : u"0"_s);
+    }
     m_w.writeEndElement();
     m_w.writeStartElement(u"w:tblGrid"_s);
     for (int width : std::as_const(grid)) {
