@@ -86,7 +86,7 @@ QString exportText(const RichEditDocument &doc)
 // read rather than how the two exports lay it out: every bullet is written
 // as •, ◦ or ▪ by its level whatever the list shows, and text boxes are left
 // out, except that a document whose body is one empty paragraph exports its
-// first text box.
+// first object's text, when that object is a text box.
 QString exportTextAsLibreOffice(const RichEditDocument &doc)
 {
     ListNumbering numbering(&doc);
@@ -100,12 +100,24 @@ QString exportTextAsLibreOffice(const RichEditDocument &doc)
         }
         return numbering.label(b) + u' ';
     };
+    // The body's only paragraph is empty: its first object decides.
+    bool firstObjectIsTextBox = false;
     const QTextDocument *body = doc.story(MainStoryId);
-    const bool emptyBody =
-        body->blockCount() == 1 &&
-        body->begin().text().remove(QChar::ObjectReplacementCharacter).trimmed().isEmpty();
+    const QTextBlock only = body->begin();
+    if (body->blockCount() == 1 &&
+        only.text().remove(QChar::ObjectReplacementCharacter).trimmed().isEmpty()) {
+        for (auto it = only.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (f.objectType() != FloatingObjectTextFormat)
+                continue;
+            const FloatingObject *o =
+                doc.floatingObject(f.intProperty(ModelProperty::FloatingObjectId));
+            firstObjectIsTextBox = o && o->kind == FloatingObject::Kind::TextBox;
+            break;
+        }
+    }
     return formats::PlainTextExport::text(doc, label,
-                                          emptyBody
+                                          firstObjectIsTextBox
                                               ? formats::PlainTextExport::TextBoxes::AtAnchor
                                               : formats::PlainTextExport::TextBoxes::Omitted);
 }

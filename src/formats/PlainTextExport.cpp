@@ -40,10 +40,17 @@ void PlainTextExport::appendStory(const RichEditDocument &document, int storyId,
             if (format.objectType() == FloatingObjectTextFormat) {
                 const FloatingObject *object =
                     document.floatingObject(format.intProperty(ModelProperty::FloatingObjectId));
+                if (!object || object->kind != FloatingObject::Kind::TextBox)
+                    continue;
+                // A drop cap's letters begin the paragraph's first word.
+                if (object->dropCap != FloatingObject::DropCap::None) {
+                    if (const QTextDocument *cap = document.story(object->textBoxStory))
+                        line += cap->toPlainText().remove(u'\n');
+                    continue;
+                }
                 // Text boxes inside text boxes are rare; the depth stops a
                 // damaged document's box that contains itself.
-                if (object && object->kind == FloatingObject::Kind::TextBox && depth < 4 &&
-                    boxes == TextBoxes::AtAnchor)
+                if (depth < 4 && boxes == TextBoxes::AtAnchor)
                     appendStory(document, object->textBoxStory, label, boxes, out, depth + 1);
                 continue;
             }

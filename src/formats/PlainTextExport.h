@@ -13,8 +13,9 @@ namespace formats {
 
 // The document as plain text, the way a word processor exports it: one
 // line per paragraph of the main story in document order (table cells row
-// by row), each text box's paragraphs at its anchor, field results as
-// shown, hidden text and object characters left out.
+// by row), each text box's paragraphs before the paragraph it is anchored
+// in, a drop cap's letters in their word, field results as shown, hidden
+// text and object characters left out.
 class PlainTextExport
 {
 public:

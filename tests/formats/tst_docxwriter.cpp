@@ -83,6 +83,26 @@ QByteArray run(const QByteArray &text, const QByteArray &properties = QByteArray
            "<w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
 }
 
+// A paragraph in a frame placed from the page.
+QByteArray framed(const QByteArray &text)
+{
+    return "<w:p><w:pPr><w:framePr w:w=\"2000\" w:h=\"900\" w:hRule=\"exact\" "
+           "w:hSpace=\"180\" w:wrap=\"around\" w:vAnchor=\"text\" w:hAnchor=\"page\" "
+           "w:x=\"1800\" w:y=\"300\"/></w:pPr>" +
+           run(text) + "</w:p>";
+}
+
+// A paragraph in a box shared with its neighbours like it.
+QByteArray boxed(const QByteArray &text)
+{
+    return "<w:p><w:pPr><w:pBdr><w:top w:val=\"single\" w:sz=\"8\" w:space=\"4\" "
+           "w:color=\"FF0000\"/><w:left w:val=\"dotted\" w:sz=\"4\" w:space=\"4\" "
+           "w:color=\"auto\"/><w:bottom w:val=\"double\" w:sz=\"12\" w:space=\"1\" "
+           "w:color=\"auto\"/><w:between w:val=\"single\" w:sz=\"4\" w:space=\"1\" "
+           "w:color=\"auto\"/></w:pBdr></w:pPr>" +
+           run(text) + "</w:p>";
+}
+
 QByteArray fieldChar(const QByteArray &type)
 {
     return "<w:r><w:fldChar w:fldCharType=\"" + type + "\"/></w:r>";
@@ -118,16 +138,20 @@ QByteArray documentPart()
                "wrapText=\"left\"/>",
                "<a:graphicData "
                "uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\">"
-               "<wps:wsp><wps:txbx><w:txbxContent><w:p>" +
+               "<wps:wsp><wps:spPr><a:solidFill><a:srgbClr val=\"DDEEFF\"/></a:solidFill><a:ln "
+               "w=\"12700\"><a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill></a:ln>"
+               "</wps:spPr><wps:txbx><w:txbxContent><w:p>" +
                    run("box text", "<w:i/>") +
-                   "</w:p></w:txbxContent></wps:txbx></wps:wsp></a:graphicData>") +
+                   "</w:p></w:txbxContent></wps:txbx><wps:bodyPr lIns=\"0\" tIns=\"45720\">"
+                   "<a:spAutoFit/></wps:bodyPr></wps:wsp></a:graphicData>") +
         "</mc:Choice><mc:Fallback><w:pict><v:rect><v:textbox><w:txbxContent><w:p>" +
         run("box text") +
         "</w:p></w:txbxContent></v:textbox></v:rect></w:pict></mc:Fallback>"
         "</mc:AlternateContent></w:r>";
     const QByteArray table =
         "<w:tbl><w:tblPr><w:tblStyle w:val=\"Grid\"/><w:tblW w:w=\"9000\" w:type=\"dxa\"/><w:jc "
-        "w:val=\"center\"/><w:tblLayout w:type=\"fixed\"/></w:tblPr><w:tblGrid><w:gridCol "
+        "w:val=\"center\"/><w:tblLayout w:type=\"fixed\"/><w:tblLook w:val=\"0000\" "
+        "w:firstRow=\"1\" w:noVBand=\"1\"/></w:tblPr><w:tblGrid><w:gridCol "
         "w:w=\"3000\"/><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"4000\"/></w:tblGrid>"
         "<w:tr><w:trPr><w:cantSplit/><w:trHeight w:val=\"400\"/><w:tblHeader/></w:trPr>"
         "<w:tc><w:tcPr><w:gridSpan w:val=\"2\"/><w:shd w:val=\"clear\" "
@@ -191,8 +215,26 @@ QByteArray documentPart()
            "w:customMarkFollows=\"1\" w:id=\"3\"/><w:t>*</w:t></w:r></w:p>"
            "<w:p>" +
            run("before") + "<w:r><w:br w:type=\"page\"/></w:r>" + run("after page") +
-           "<w:r><w:br w:type=\"column\"/></w:r>" + run("after column") +
-           "</w:p>"
+           "<w:r><w:br w:type=\"column\"/></w:r>" + run("after column") + "</w:p><w:p>" +
+           run("kept ") + "<w:ins w:id=\"20\" w:author=\"Ann\" w:date=\"2024-03-01T10:00:00Z\">" +
+           run("added", "<w:i/>") +
+           "</w:ins><w:moveFrom w:id=\"21\" w:author=\"Bob\"><w:r><w:tab/><w:delText "
+           "xml:space=\"preserve\">moved away</w:delText></w:r></w:moveFrom></w:p>"
+           // A table of contents: linked entries with page references
+           // nested in the one field, which goes on over both paragraphs.
+           "<w:p>" +
+           fieldChar("begin") +
+           "<w:r><w:instrText xml:space=\"preserve\"> TOC \\o \"1-3\" \\h </w:instrText></w:r>" +
+           fieldChar("separate") + "<w:hyperlink w:anchor=\"_Toc1\">" + run("One\t") +
+           complexField(" PAGEREF _Toc1 \\h ", "1") + "</w:hyperlink></w:p><w:p>" +
+           "<w:hyperlink w:anchor=\"_Toc2\">" + run("Two\t") +
+           complexField(" PAGEREF _Toc2 \\h ", "2") + "</w:hyperlink>" + fieldChar("end") +
+           "</w:p>" + framed("framed one") + framed("framed two") +
+           "<w:p><w:pPr><w:framePr w:dropCap=\"drop\" w:lines=\"3\" w:wrap=\"around\" "
+           "w:vAnchor=\"text\" w:hAnchor=\"text\"/></w:pPr>" +
+           run("D", "<w:sz w:val=\"96\"/>") + "</w:p><w:p>" + run("rop cap follows") + "</w:p>" +
+           boxed("boxed one") + boxed("boxed two") + "<w:p>" +
+           run("česky", "<w:noProof/><w:kern w:val=\"28\"/><w:lang w:val=\"cs-CZ\"/>") + "</w:p>" +
            "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"635000\" cy=\"476250\"/><a:graphic>" +
            PictureGraphic + "</a:graphic></wp:inline></w:drawing></w:r>" + "<w:r>" +
            anchor("relativeHeight=\"3\" behindDoc=\"1\"",
@@ -433,6 +475,7 @@ void compareDocuments(const RichEditDocument &a, const RichEditDocument &b)
         QCOMPARE(g->instruction, f.instruction);
         QCOMPARE(g->type, f.type);
         QCOMPARE(g->simple, f.simple);
+        QCOMPARE(g->parent, f.parent);
     }
     QCOMPARE(b.floatingObjects().size(), a.floatingObjects().size());
     for (const FloatingObject &o : a.floatingObjects()) {
@@ -456,6 +499,22 @@ void compareDocuments(const RichEditDocument &a, const RichEditDocument &b)
         QCOMPARE(p->textBoxStory, o.textBoxStory);
         QCOMPARE(p->name, o.name);
         QCOMPARE(p->description, o.description);
+        QCOMPARE(p->fill, o.fill);
+        QCOMPARE(p->lineColor, o.lineColor);
+        QCOMPARE(p->lineWidth, o.lineWidth);
+        QCOMPARE(p->insets, o.insets);
+        QCOMPARE(p->growsWithText, o.growsWithText);
+        QCOMPARE(p->paragraphFrame, o.paragraphFrame);
+        QCOMPARE(p->dropCap, o.dropCap);
+        QCOMPARE(p->dropCapLines, o.dropCapLines);
+    }
+    QCOMPARE(b.revisions().size(), a.revisions().size());
+    for (const Revision &r : a.revisions()) {
+        const Revision *q = b.revision(r.id);
+        QVERIFY(q);
+        QCOMPARE(q->kind, r.kind);
+        QCOMPARE(q->author, r.author);
+        QCOMPARE(q->date, r.date);
     }
     QCOMPARE(b.images().ids(), a.images().ids());
     QCOMPARE(b.bookmarks().size(), a.bookmarks().size());
@@ -507,10 +566,46 @@ void TestDocxWriter::roundTripKeepsTheModel()
     QVERIFY2(DocumentFile::open(source, &first, &error), qPrintable(error));
     // The fixture reads as intended, so the comparison below covers it all.
     QCOMPARE(first.sectionCount(), 2);
-    QCOMPARE(first.fields().size(), 4);
-    QCOMPARE(first.floatingObjects().size(), 2);
+    QCOMPARE(first.fields().size(), 7);
+    QCOMPARE(first.floatingObjects().size(), 4);
+    // Framed paragraphs in a row share one frame, placed from the page; a
+    // drop cap is a frame of its own; both stand at the next paragraph.
+    QStringList frames;
+    for (const FloatingObject &o : first.floatingObjects()) {
+        if (!o.paragraphFrame)
+            continue;
+        frames.append(first.story(o.textBoxStory)->toPlainText());
+        if (o.dropCap == FloatingObject::DropCap::None) {
+            QCOMPARE(o.size, QSize(2000, 900));
+            QCOMPARE(o.horizontalRelativeTo, HorizontalRelativeTo::Page);
+            QCOMPARE(o.horizontalOffset, 1800);
+            QVERIFY(!o.growsWithText);
+        } else {
+            QCOMPARE(o.dropCapLines, 3);
+        }
+    }
+    frames.sort();
+    QCOMPARE(frames, QStringList({u"D"_s, u"framed one\nframed two"_s}));
+    QCOMPARE(blockWith(first, u"rop cap follows"_s).text().count(QChar::ObjectReplacementCharacter),
+             2);
+    for (const FloatingObject &o : first.floatingObjects()) {
+        if (o.kind != FloatingObject::Kind::TextBox || o.paragraphFrame)
+            continue;
+        QCOMPARE(o.fill, QColor(0xDDEEFF));
+        QCOMPARE(o.lineColor, QColor(Qt::red));
+        QCOMPARE(o.lineWidth, 20);
+        QCOMPARE(o.insets, QMargins(0, 72, 144, 72));
+        QVERIFY(o.growsWithText);
+    }
     QCOMPARE(first.bookmarks().size(), 1);
     QCOMPARE(first.permissions().size(), 1);
+    QCOMPARE(first.revisions().size(), 2);
+    const QTextCharFormat czech = formatAt(first, u"česky"_s);
+    QCOMPARE(czech.stringProperty(ModelProperty::Language), u"cs-CZ"_s);
+    QVERIFY(czech.boolProperty(ModelProperty::NoProof));
+    QCOMPARE(czech.intProperty(ModelProperty::KerningFrom), 28);
+    QVERIFY(!czech.fontKerning()); // 11 pt text is below 14 pt
+    QVERIFY(first.mainStory()->toPlainText().contains(u"kept added\tmoved away"_s));
     QVERIFY(first.sectionProperties(0).headers[int(HeaderFooterType::First)] != 0);
     QVERIFY(!first.sectionProperties(0).columns.equalWidth);
     // Notes are numbered in the order the body refers to them, each kind
@@ -526,6 +621,8 @@ void TestDocxWriter::roundTripKeepsTheModel()
         first.mainStory()->find(u"A3"_s, 0, QTextDocument::FindCaseSensitively);
     QVERIFY(inRow.currentTable());
     QCOMPARE(inRow.currentTable()->rows(), 3);
+    QCOMPARE(inRow.currentTable()->format().intProperty(ModelProperty::TableLook),
+             TableLookPart::FirstRow | TableLookPart::NoColumnBands);
     QCOMPARE(inRow.currentTable()->cellAt(inRow).column(), 0);
 
     const QString saved = m_dir.filePath(QStringLiteral("saved.docx"));
@@ -615,6 +712,22 @@ void TestDocxWriter::writtenParts()
                               "w:edit=\"readOnly\" w:enforcement=\"1\""));
     QVERIFY(settings.contains("<w:evenAndOddHeaders/><w:footnotePr><w:numFmt "
                               "w:val=\"upperLetter\"/></w:footnotePr>"));
+    QCOMPARE(document.count("<w:framePr"), 3);
+    QCOMPARE(document.count("<w:pBdr><w:top w:val=\"single\" w:sz=\"8\" w:space=\"4\" "
+                            "w:color=\"FF0000\"/><w:left w:val=\"dotted\""),
+             2);
+    QVERIFY(document.contains("<w:framePr w:dropCap=\"drop\" w:lines=\"3\""));
+    // Nested fields stay nested: one table of contents holds both entries.
+    QCOMPARE(document.count("TOC \\o"), 1);
+    const qsizetype entry = document.indexOf("<w:hyperlink w:anchor=\"_Toc2\">");
+    const qsizetype reference = document.indexOf("PAGEREF _Toc2", entry);
+    QVERIFY(entry > document.indexOf("TOC \\o"));
+    QVERIFY(reference > entry && reference < document.indexOf("</w:hyperlink>", entry));
+    // Tracked changes wrap their runs; deleted text is w:delText.
+    QVERIFY(document.contains("w:author=\"Ann\" w:date=\"2024-03-01T10:00:00Z\"><w:r><w:rPr>"
+                              "<w:i/><w:iCs/></w:rPr><w:t>added</w:t></w:r></w:ins>"));
+    QVERIFY(document.contains("w:author=\"Bob\"><w:r><w:tab/><w:delText>"
+                              "moved away</w:delText></w:r></w:del>"));
     // Notes are renumbered from 1 in the order of their references.
     QVERIFY(document.contains("<w:footnoteReference w:id=\"1\"/>"));
     QVERIFY(document.contains(

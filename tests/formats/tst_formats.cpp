@@ -609,9 +609,10 @@ void TestFormats::docxSaysWhatIsReadInPart()
     const QString changed =
         writeFile(dir, QStringLiteral("changed.docx"),
                   package({{QStringLiteral("word/document.xml"),
-                            body("<w:p><w:ins w:id=\"1\"><w:r><w:t>new</w:t></w:r></w:ins><w:del "
-                                 "w:id=\"2\"><w:r><w:delText>old</w:delText></w:r></w:del><w:r>"
-                                 "<w:commentReference w:id=\"0\"/></w:r></w:p>")}}));
+                            body("<w:p><w:ins w:id=\"1\"><w:r><w:rPr><w:b/><w:rPrChange "
+                                 "w:id=\"3\"><w:rPr/></w:rPrChange></w:rPr><w:t>new</w:t></w:r>"
+                                 "</w:ins><w:del w:id=\"2\"><w:r><w:delText>old</w:delText></w:r>"
+                                 "</w:del><w:r><w:commentReference w:id=\"0\"/></w:r></w:p>")}}));
     const QString plain = writeFile(dir, QStringLiteral("plain.docx"),
                                     package({{QStringLiteral("word/document.xml"),
                                               body("<w:p><w:r><w:t>text</w:t></w:r></w:p>")}}));
@@ -620,10 +621,13 @@ void TestFormats::docxSaysWhatIsReadInPart()
     QStringList simplified;
     QVERIFY2(DocumentFile::open(changed, &d, &error, FormatRegistry::instance(), &simplified),
              qPrintable(error));
-    QCOMPARE(mainText(d), QStringLiteral("new"));
+    // Inserted and deleted text both stay, marked; what a change did to
+    // formatting is not kept.
+    QCOMPARE(mainText(d), QStringLiteral("newold"));
     simplified.sort();
-    QCOMPARE(simplified, QStringList({QStringLiteral("comments (left out)"),
-                                      QStringLiteral("tracked changes (shown accepted)")}));
+    QCOMPARE(simplified,
+             QStringList({QStringLiteral("comments (left out)"),
+                          QStringLiteral("tracked formatting changes (kept as made)")}));
     QVERIFY(DocumentFile::open(plain, &d, &error, FormatRegistry::instance(), &simplified));
     QCOMPARE(simplified, QStringList());
 }
@@ -766,8 +770,13 @@ void TestFormats::docxFieldsBookmarksLinksAndSettings()
     QVERIFY2(DocumentFile::open(path, &d, &error), qPrintable(error));
     QTextBlock b = d.mainStory()->begin();
     QCOMPARE(b.text(), QStringLiteral("Page 79"));
-    QCOMPARE(b.next().text(),
-             QStringLiteral("siteback")); // deleted text and the note mark are not shown
+    // Deleted text stays, marked as a tracked deletion; the note mark is not shown.
+    QCOMPARE(b.next().text(), QStringLiteral("sitebackgone"));
+    QTextCursor deleted(b.next());
+    deleted.movePosition(QTextCursor::EndOfBlock);
+    const Revision *deletion = d.revision(deleted.charFormat());
+    QVERIFY(deletion);
+    QCOMPARE(deletion->kind, Revision::Kind::Deletion);
 
     QTextCursor c(d.mainStory());
     c.setPosition(6); // inside "7"

@@ -80,6 +80,12 @@ void TestHtml::roundTrip()
     link.setAnchor(true);
     link.setAnchorHref(QStringLiteral("https://example.org/?a=1&b=2"));
     c.insertText(QStringLiteral("link"), link);
+    Revision deletion;
+    deletion.kind = Revision::Kind::Deletion;
+    deletion.author = QStringLiteral("Ann & Bob");
+    QTextCharFormat deleted = normal;
+    deleted.setProperty(ModelProperty::Revision, doc.addRevision(deletion));
+    c.insertText(QStringLiteral("gone"), deleted);
     const QString image = doc.images().add(pngBytes(Qt::blue), QStringLiteral("png"));
     c.insertText(QStringLiteral(" "), normal);
     doc.insertInlinePicture({MainStoryId, c.position()}, image, QSizeF(60, 45));
@@ -119,7 +125,7 @@ void TestHtml::roundTrip()
     const QByteArray html = written.readAll();
     for (const char *expected :
          {"<h1 ", "<ol>", "colspan=\"2\"", "rowspan=\"2\"", "src=\"data:image/png;base64,",
-          "href=\"https://example.org/?a=1&amp;b=2\""})
+          "href=\"https://example.org/?a=1&amp;b=2\"", "<del title=\"Ann &amp; Bob\">gone</del>"})
         QVERIFY2(html.contains(expected), expected);
 
     RichEditDocument back;

@@ -1,6 +1,7 @@
 #include "formats/DocumentFile.h"
 #include "formats/FormatRegistry.h"
 
+#include "richedit/model/BorderLine.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
@@ -71,6 +72,12 @@ void TestRtf::roundTrip()
     special.setProperty(ModelProperty::LineSpacingValue, 300.0);
     special.setProperty(ModelProperty::KeepWithNext, true);
     special.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    BorderLine rule;
+    rule.style = QTextFrameFormat::BorderStyle_Double;
+    rule.width = 30;
+    rule.space = 40;
+    rule.color = QColor(0x336699);
+    special.setProperty(ModelProperty::BorderBottom, rule.toProperty());
     c.insertBlock(special, normal);
     c.insertText(QStringLiteral("plain {braces} \\ "), normal);
     QTextCharFormat rich = normal;
@@ -90,6 +97,17 @@ void TestRtf::roundTrip()
     c.insertText(QStringLiteral("\t€ 中文 😀") + QChar(QChar::LineSeparator) +
                      QStringLiteral("next"),
                  normal);
+    Revision insertion;
+    insertion.author = QStringLiteral("Zoë");
+    insertion.date = QDateTime(QDate(2024, 3, 1), QTime(10, 30), Qt::UTC);
+    Revision deletion;
+    deletion.kind = Revision::Kind::Deletion;
+    QTextCharFormat inserted = normal;
+    inserted.setProperty(ModelProperty::Revision, doc.addRevision(insertion));
+    QTextCharFormat deleted = normal;
+    deleted.setProperty(ModelProperty::Revision, doc.addRevision(deletion));
+    c.insertText(QStringLiteral("added"), inserted);
+    c.insertText(QStringLiteral("removed"), deleted);
 
     c.insertBlock(body, normal);
     c.insertText(QStringLiteral("Page "), normal);
@@ -104,6 +122,21 @@ void TestRtf::roundTrip()
     link.setAnchorHref(QStringLiteral("https://example.org/"));
     l.mergeCharFormat(link);
     doc.addBookmark(QStringLiteral("mark"), {MainStoryId, fieldAt - 5, 4});
+    // A page reference nested in a table of contents.
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral(" "), normal);
+    const int tocAt = c.position();
+    const int toc = doc.insertField({MainStoryId, tocAt}, QStringLiteral(" TOC \\o "),
+                                    QStringLiteral("entry 3"));
+    Field reference;
+    reference.instruction = QStringLiteral(" PAGEREF mark ");
+    reference.parent = toc;
+    QTextCharFormat inner;
+    inner.setProperty(ModelProperty::FieldId, doc.addField(reference));
+    QTextCursor number(doc.mainStory());
+    number.setPosition(tocAt + 6);
+    number.setPosition(tocAt + 7, QTextCursor::KeepAnchor);
+    number.mergeCharFormat(inner);
     const QString image = doc.images().add(pngBytes(Qt::green, QSize(5, 2)), QStringLiteral("png"));
     c.movePosition(QTextCursor::End);
     doc.insertInlinePicture({MainStoryId, c.position()}, image, QSizeF(750, 300));
@@ -151,8 +184,11 @@ void TestRtf::roundTrip()
     last.columns.spacing = 500;
     last.pageNumberStart = 3;
     doc.applySectionProperties(1, last);
+    const int footer = doc.ensureHeaderFooter(0, StoryKind::Footer, HeaderFooterType::Even);
+    QTextCursor(doc.story(footer)).insertText(QStringLiteral("even footer"));
     DocumentSettings settings = doc.settings();
     settings.properties.title = QStringLiteral("Über");
+    settings.evenAndOddHeaders = true;
     doc.applySettings(settings);
 
     const QString path = m_dir.filePath(QStringLiteral("out.rtf"));
@@ -178,6 +214,8 @@ void TestRtf::roundTrip()
     QCOMPARE(p.doubleProperty(ModelProperty::LineSpacingValue), 300.0);
     QVERIFY(p.boolProperty(ModelProperty::KeepWithNext));
     QVERIFY(p.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+    QCOMPARE(BorderLine::fromProperty(p.property(ModelProperty::BorderBottom)), rule);
+    QVERIFY(!p.hasProperty(ModelProperty::BorderTop));
     const QTextCharFormat r = formatAt(back, QStringLiteral("rich"));
     QCOMPARE(r.fontWeight(), int(QFont::Bold));
     QVERIFY(r.fontItalic() && r.fontUnderline() && r.fontStrikeOut());
@@ -190,8 +228,23 @@ void TestRtf::roundTrip()
     const QTextCharFormat s = formatAt(back, QStringLiteral("sup"));
     QCOMPARE(s.verticalAlignment(), QTextCharFormat::AlignSuperScript);
     QCOMPARE(s.fontCapitalization(), QFont::SmallCaps);
+    const Revision *added = back.revision(formatAt(back, QStringLiteral("added")));
+    const Revision *removed = back.revision(formatAt(back, QStringLiteral("removed")));
+    QVERIFY(added && removed);
+    QCOMPARE(added->kind, Revision::Kind::Insertion);
+    QCOMPARE(added->author, insertion.author);
+    QCOMPARE(added->date, insertion.date);
+    QCOMPARE(removed->kind, Revision::Kind::Deletion);
+    QVERIFY(!formatAt(back, QStringLiteral("next")).hasProperty(ModelProperty::Revision));
 
-    QCOMPARE(back.fields().size(), 2); // PAGE, and the link as a HYPERLINK field
+    QCOMPARE(back.fields().size(), 4); // PAGE, the link as a HYPERLINK field, TOC, PAGEREF
+    const Field *nested =
+        back.field(formatAt(back, QStringLiteral("3")).intProperty(ModelProperty::FieldId));
+    QVERIFY(nested && back.field(nested->parent));
+    QCOMPARE(nested->type, FieldType::PageRef);
+    QCOMPARE(back.field(nested->parent)->type, FieldType::Toc);
+    QCOMPARE(formatAt(back, QStringLiteral("entry")).intProperty(ModelProperty::FieldId),
+             nested->parent);
     const Field *page =
         back.field(formatAt(back, QStringLiteral("4")).intProperty(ModelProperty::FieldId));
     QVERIFY(page);
@@ -239,6 +292,10 @@ void TestRtf::roundTrip()
     QCOMPARE(back.sectionProperties(0).pageWidth, doc.sectionProperties(0).pageWidth);
     QVERIFY(back.sectionProperties(1) == doc.sectionProperties(1));
     QCOMPARE(back.settings().properties.title, QStringLiteral("Über"));
+    const QTextDocument *evenFooter =
+        back.story(back.sectionProperties(0).footers[int(HeaderFooterType::Even)]);
+    QVERIFY(evenFooter);
+    QCOMPARE(evenFooter->toPlainText(), QStringLiteral("even footer"));
 }
 
 void TestRtf::wordStyleInput()
@@ -256,7 +313,9 @@ void TestRtf::wordStyleInput()
         "{\\listname ;}\\listid77}}{\\*\\listoverridetable{\\listoverride\\listid77"
         "\\listoverridecount0\\ls1}}{\\*\\generator Some Writer;}{\\info{\\title A title}{\\author "
         "Ann}}"
-        "\\paperw11906\\paperh16838\\margl1134 \\sectd\\pgwsxn11906\\pghsxn16838\\marglsxn1134 "
+        "\\paperw11906\\paperh16838\\margl1134 \\sectd\\titlepg\\pgwsxn11906\\pghsxn16838"
+        "\\marglsxn1134 {\\header \\pard\\plain\\qr {\\b Head} text\\par}{\\footerf \\pard "
+        "First {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}"
         "\\pard\\plain\\s1\\b\\fs32 Caf\\'e9\\par"
         "\\pard\\plain\\qc {\\f1 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2} {\\uc2\\u8364\\'80\\'80 "
         "euro}\\~{\\cf1 red}{\\*\\unknowndest skipped text}\\par"
@@ -304,6 +363,20 @@ void TestRtf::wordStyleInput()
     QCOMPARE(level.hanging, 360);
     QCOMPARE(doc.sectionCount(), 2);
     QCOMPARE(doc.sectionProperties(0).margins.left, 1134);
+    // Headers and footers go to stories of their own, of the section they are in.
+    const SectionProperties &first = doc.sectionProperties(0);
+    QVERIFY(first.differentFirstPage);
+    const QTextDocument *header = doc.story(first.headers[int(HeaderFooterType::Odd)]);
+    const QTextDocument *footer = doc.story(first.footers[int(HeaderFooterType::First)]);
+    QVERIFY(header && footer);
+    QCOMPARE(header->toPlainText(), QStringLiteral("Head text"));
+    QCOMPARE(header->begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QCOMPARE(footer->toPlainText(), QStringLiteral("First 1"));
+    QTextCursor page(footer->begin());
+    page.movePosition(QTextCursor::EndOfBlock);
+    QCOMPARE(doc.field(page.charFormat().intProperty(ModelProperty::FieldId))->type,
+             FieldType::Page);
+    QCOMPARE(doc.sectionProperties(1).headers[int(HeaderFooterType::Odd)], 0);
     QCOMPARE(doc.sectionProperties(1).breakType, SectionBreakType::Continuous);
     QCOMPARE(doc.sectionProperties(1).orientation, PageOrientation::Landscape);
     QCOMPARE(doc.settings().properties.title, QStringLiteral("A title"));

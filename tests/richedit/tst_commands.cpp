@@ -112,7 +112,7 @@ void CommandsTest::openingSaysWhatIsShownInPart()
     const QString path = dir.filePath(QStringLiteral("memo.rtf"));
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("{\\rtf1\\ansi{\\header Company}{\\footer Page}Body text\\par}");
+    f.write("{\\rtf1\\ansi Body text{\\*\\annotation A remark}\\par}");
     f.close();
     RichEditControl control;
     ScriptedUiHost host;
@@ -123,7 +123,7 @@ void CommandsTest::openingSaysWhatIsShownInPart()
     QCOMPARE(host.messages().size(), 1);
     QCOMPARE(host.messages().first().icon, QMessageBox::Information);
     QVERIFY(host.messages().first().text.contains(QStringLiteral("memo.rtf")));
-    QVERIFY(host.messages().first().text.contains(QStringLiteral("headers and footers")));
+    QVERIFY(host.messages().first().text.contains(QStringLiteral("comments")));
     QVERIFY(!control.isModified());
     QCOMPARE(host.unexpectedQuestions(), 0);
 }

@@ -5,6 +5,7 @@
 #include "richedit/layout/PdfSyntax.h"
 #include "richedit/layout/StoryBox.h"
 #include "richedit/layout/TextShaping.h"
+#include "richedit/model/BorderLine.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
@@ -113,6 +114,8 @@ private slots:
     void textNeedingShapingIsShaped_data();
     void textNeedingShapingIsShaped();
     void plainTextTakesCharacterMapGlyphsUntilShapingIsNeeded();
+    void hiddenTextAndTrackedChangesShowAsMarked();
+    void paragraphBordersTakeRoomOncePerBox();
     void rendersAPage();
     void formatsAddedToALayoutArePainted();
     void pdfHasEveryPage();
@@ -120,6 +123,63 @@ private slots:
     void pdfNumbers_data();
     void pdfNumbers();
 };
+
+void LayoutTest::hiddenTextAndTrackedChangesShowAsMarked()
+{
+    Fixture f;
+    QTextCursor c(f.main());
+    c.insertText(QStringLiteral("shown "));
+    QTextCharFormat hidden;
+    hidden.setProperty(ModelProperty::Hidden, true);
+    c.insertText(QStringLiteral("hidden words that would fill many lines ").repeated(40), hidden);
+    Revision deletion;
+    deletion.kind = Revision::Kind::Deletion;
+    QTextCharFormat deleted;
+    deleted.setProperty(ModelProperty::Revision, f.doc.addRevision(deletion));
+    c.insertText(QStringLiteral("gone"), deleted);
+    f.layout->layoutAll();
+    // The hidden text takes no room: one line, as without it.
+    QCOMPARE(placedLineCounts(*f.layout, false).at(0), 1);
+    const QTextBlock block = f.main()->begin();
+    bool struck = false;
+    for (const QTextLayout::FormatRange &r : block.layout()->formats())
+        struck = struck || (r.format.fontStrikeOut() && r.start == block.text().indexOf(u"gone"));
+    QVERIFY(struck);
+    // The marks are for display: the text keeps its own formatting.
+    QVERIFY(!f.doc.mainStory()->begin().begin().fragment().charFormat().fontStrikeOut());
+}
+
+void LayoutTest::paragraphBordersTakeRoomOncePerBox()
+{
+    // Three paragraphs; the first two share a box: its top line stands above
+    // the first, its bottom line below the second, none between them.
+    auto tops = [](bool bordered) {
+        Fixture f;
+        paragraphs(f.main(), 3, 5);
+        if (bordered) {
+            BorderLine line;
+            line.style = QTextFrameFormat::BorderStyle_Solid;
+            line.width = 20;
+            line.space = 80;
+            QTextBlockFormat box;
+            box.setProperty(ModelProperty::BorderTop, line.toProperty());
+            box.setProperty(ModelProperty::BorderBottom, line.toProperty());
+            for (QTextBlock b = f.main()->begin(); b.blockNumber() < 2; b = b.next())
+                QTextCursor(b).mergeBlockFormat(box);
+        }
+        f.layout->layoutAll();
+        QList<qreal> tops;
+        for (const PlacedLines &l : f.layout->page(0).lines)
+            tops.append(l.top);
+        return tops;
+    };
+    const QList<qreal> plain = tops(false);
+    const QList<qreal> boxed = tops(true);
+    QCOMPARE(boxed.size(), 3);
+    QCOMPARE(boxed[0] - plain[0], 100.0);
+    QCOMPARE(boxed[1] - plain[1], 100.0);
+    QCOMPARE(boxed[2] - plain[2], 200.0);
+}
 
 void LayoutTest::portraitAndLandscapeSections()
 {
@@ -632,6 +692,15 @@ void LayoutTest::plainTextTakesCharacterMapGlyphsUntilShapingIsNeeded()
     f.layout->layoutAll();
     // Lam and alef always join into one glyph.
     QCOMPARE(firstRun().glyphIndexes().size(), 3);
+
+    // Text that asks to be kerned is: V tucks under A.
+    Fixture kerned;
+    sans.setFontKerning(true);
+    QTextCursor(kerned.main()).insertText(QStringLiteral("AV"), sans);
+    kerned.layout->layoutAll();
+    const QGlyphRun pair = kerned.main()->begin().layout()->lineAt(0).glyphRuns().value(0);
+    const qreal advance = pair.rawFont().advancesForGlyphIndexes(pair.glyphIndexes()).value(0).x();
+    QVERIFY(pair.positions().value(1).x() - pair.positions().value(0).x() < advance - 1);
 }
 
 void LayoutTest::rendersAPage()
@@ -720,14 +789,16 @@ void LayoutTest::rendersAPage()
 
 void LayoutTest::formatsAddedToALayoutArePainted()
 {
-    // Formats a block's layout carries over its text for display only (as
-    // for tracked changes) are painted like the text's own.
+    // The marks the display adds over a block's text (a tracked insertion in
+    // its author's colour) are painted like the text's own formats.
     Fixture f;
-    paragraph(f.main(), words(40));
-    QTextCharFormat red;
-    red.setForeground(QColor(Qt::red));
-    red.setFontUnderline(true);
-    f.main()->begin().layout()->setFormats({QTextLayout::FormatRange{6, 20, red}});
+    QTextCursor c(f.main());
+    c.insertText(words(20));
+    Revision insertion;
+    insertion.author = QStringLiteral("an author");
+    QTextCharFormat inserted;
+    inserted.setProperty(ModelProperty::Revision, f.doc.addRevision(insertion));
+    c.insertText(words(20), inserted);
     f.layout->layoutAll();
     const LayoutPage &page = f.layout->page(0);
     const qreal scale = 96.0 / 1440.0;
@@ -741,17 +812,19 @@ void LayoutTest::formatsAddedToALayoutArePainted()
         PagePainter(f.layout).paint(&canvas, page, PagePainter::Options{});
     }
     painter.end();
-    int redPixels = 0;
-    int blackPixels = 0;
+    int colored = 0;
+    int black = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            redPixels += c.red() > 200 && c.green() < 80;
-            blackPixels += c.red() < 60 && c.green() < 60 && c.blue() < 60;
+            const QColor p = image.pixelColor(x, y);
+            const int spread =
+                std::max({p.red(), p.green(), p.blue()}) - std::min({p.red(), p.green(), p.blue()});
+            colored += spread > 60;
+            black += p.red() < 60 && p.green() < 60 && p.blue() < 60;
         }
     }
-    QVERIFY(redPixels > 50);
-    QVERIFY(blackPixels > 50);
+    QVERIFY(colored > 50);
+    QVERIFY(black > 50);
 }
 
 void LayoutTest::pdfHasEveryPage()

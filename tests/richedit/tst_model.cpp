@@ -25,6 +25,8 @@ private slots:
     void listLabels();
     void bookmarksFollowEdits();
     void insertTextInHeaderStory();
+    void typedTextLeavesRunMarksBehind_data();
+    void typedTextLeavesRunMarksBehind();
 };
 
 void ModelTest::undoBackToCleanClearsModified()
@@ -244,6 +246,48 @@ void ModelTest::insertTextInHeaderStory()
     QCOMPARE(doc.mainStory()->toPlainText(), QString());
     doc.deleteRange({h, 0, 6});
     QCOMPARE(doc.story(h)->toPlainText(), QStringLiteral("Line"));
+}
+
+void ModelTest::typedTextLeavesRunMarksBehind_data()
+{
+    QTest::addColumn<int>("offset"); // where "x" is typed in "ab" + marked "cd" + "ef"
+    QTest::addColumn<bool>("inField");
+    QTest::addColumn<bool>("inLink");
+    // A tracked change never spreads to new text; a field result or a link
+    // takes text typed inside it but not at its end.
+    QTest::newRow("inside the run") << 3 << true << true;
+    QTest::newRow("at its end") << 4 << false << false;
+}
+
+void ModelTest::typedTextLeavesRunMarksBehind()
+{
+    QFETCH(int, offset);
+    QFETCH(bool, inField);
+    QFETCH(bool, inLink);
+    RichEditDocument doc;
+    Revision deletion;
+    deletion.kind = Revision::Kind::Deletion;
+    QTextCharFormat marked;
+    marked.setProperty(ModelProperty::Revision, doc.addRevision(deletion));
+    marked.setProperty(ModelProperty::FieldId, 7);
+    marked.setAnchor(true);
+    marked.setAnchorHref(QStringLiteral("https://example.org/"));
+    marked.setProperty(ModelProperty::CharacterStyle, QStringLiteral("Hyperlink"));
+    marked.setFontUnderline(true);
+    QTextCursor c(doc.mainStory());
+    c.insertText(QStringLiteral("ab"));
+    c.insertText(QStringLiteral("cd"), marked);
+    c.insertText(QStringLiteral("ef"), QTextCharFormat());
+
+    const DocumentRange typed = doc.insertText({MainStoryId, offset}, QStringLiteral("x"));
+    QTextCursor at(doc.mainStory());
+    at.setPosition(typed.end());
+    const QTextCharFormat f = at.charFormat();
+    QCOMPARE(doc.mainStory()->toPlainText().mid(typed.start, 1), QStringLiteral("x"));
+    QVERIFY(!doc.revision(f));
+    QCOMPARE(f.intProperty(ModelProperty::FieldId) == 7, inField);
+    QCOMPARE(f.isAnchor(), inLink);
+    QCOMPARE(f.fontUnderline(), inLink);
 }
 
 QTEST_MAIN(ModelTest)

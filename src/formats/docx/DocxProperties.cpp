@@ -2,6 +2,7 @@
 
 #include "XmlScanner.h"
 
+#include "richedit/model/BorderLine.h"
 #include "richedit/model/ModelProperty.h"
 
 #include <QList>
@@ -9,6 +10,16 @@
 namespace formats {
 
 using namespace richedit;
+
+QColor DocxTheme::color(QStringView name) const
+{
+    static const QHash<QString, QString> aliases = {{QStringLiteral("tx1"), QStringLiteral("dk1")},
+                                                    {QStringLiteral("bg1"), QStringLiteral("lt1")},
+                                                    {QStringLiteral("tx2"), QStringLiteral("dk2")},
+                                                    {QStringLiteral("bg2"), QStringLiteral("lt2")}};
+    const QString slot = name.toString();
+    return colors.value(aliases.value(slot, slot));
+}
 
 QColor DocxProperties::color(QStringView value)
 {
@@ -38,7 +49,7 @@ static QColor highlightColor(QStringView name)
     return QColor();
 }
 
-static QString fontOf(const XmlScanner &x, const ThemeFonts &theme)
+static QString fontOf(const XmlScanner &x, const DocxTheme &theme)
 {
     for (const char *a : {"ascii", "hAnsi", "cs", "eastAsia"}) {
         const QStringView v = x.attr(a);
@@ -53,7 +64,7 @@ static QString fontOf(const XmlScanner &x, const ThemeFonts &theme)
     return QString();
 }
 
-bool DocxProperties::runChild(XmlScanner &x, QTextCharFormat *f, const ThemeFonts &theme)
+bool DocxProperties::runChild(XmlScanner &x, QTextCharFormat *f, const DocxTheme &theme)
 {
     const QStringView n = x.name();
     if (n == u"b") {
@@ -86,6 +97,13 @@ bool DocxProperties::runChild(XmlScanner &x, QTextCharFormat *f, const ThemeFont
         const QColor c = color(x.attr("fill"));
         if (c.isValid())
             f->setBackground(c);
+    } else if (n == u"lang") {
+        if (x.hasAttr("val"))
+            f->setProperty(ModelProperty::Language, x.attr("val").toString());
+    } else if (n == u"noProof") {
+        f->setProperty(ModelProperty::NoProof, x.onOff());
+    } else if (n == u"kern") {
+        f->setProperty(ModelProperty::KerningFrom, qBound(0, x.intAttr("val"), 3276));
     } else if (n == u"vertAlign") {
         const QStringView v = x.attr("val");
         f->setVerticalAlignment(v == u"superscript" ? QTextCharFormat::AlignSuperScript
@@ -106,7 +124,7 @@ bool DocxProperties::runChild(XmlScanner &x, QTextCharFormat *f, const ThemeFont
     return true;
 }
 
-void DocxProperties::readRun(XmlScanner &x, QTextCharFormat *format, const ThemeFonts &theme)
+void DocxProperties::readRun(XmlScanner &x, QTextCharFormat *format, const DocxTheme &theme)
 {
     const int d = x.depth();
     while (x.nextChild(d))
@@ -204,6 +222,27 @@ bool DocxProperties::paragraphChild(XmlScanner &x, QTextBlockFormat *f)
         const int level = x.intAttr("val", 9);
         if (level >= 0 && level < 9)
             f->setProperty(ModelProperty::OutlineLevel, level);
+    } else if (n == u"pBdr") {
+        const int d = x.depth();
+        while (x.nextChild(d)) {
+            const int side = x.is("top")                       ? ModelProperty::BorderTop
+                             : (x.is("left") || x.is("start")) ? ModelProperty::BorderLeft
+                             : x.is("bottom")                  ? ModelProperty::BorderBottom
+                             : (x.is("right") || x.is("end"))  ? ModelProperty::BorderRight
+                             : x.is("between")                 ? ModelProperty::BorderBetween
+                                                               : 0;
+            if (side == 0)
+                continue;
+            const DocxBorder b = border(x);
+            BorderLine line;
+            line.style = b.style;
+            line.width = b.width;
+            if (x.attr("color") != u"auto")
+                line.color = color(x.attr("color"));
+            // w:space is in points.
+            line.space = qBound(0, x.intAttr("space"), 31) * 20;
+            f->setProperty(side, line.toProperty());
+        }
     } else if (n == u"shd") {
         const QColor c = color(x.attr("fill"));
         if (c.isValid())
@@ -275,6 +314,23 @@ DocxBorder DocxProperties::border(const XmlScanner &x)
     if (!b.color.isValid())
         b.color = Qt::black;
     return b;
+}
+
+int DocxProperties::tableLook(const XmlScanner &x)
+{
+    bool ok = false;
+    int bits = x.attr("val").toInt(&ok, 16);
+    if (!ok)
+        bits = 0;
+    static const std::pair<const char *, int> parts[] = {
+        {"firstRow", TableLookPart::FirstRow},       {"lastRow", TableLookPart::LastRow},
+        {"firstColumn", TableLookPart::FirstColumn}, {"lastColumn", TableLookPart::LastColumn},
+        {"noHBand", TableLookPart::NoRowBands},      {"noVBand", TableLookPart::NoColumnBands}};
+    for (const auto &[name, bit] : parts) {
+        if (x.hasAttr(name))
+            bits = x.onOff(name) ? bits | bit : bits & ~bit;
+    }
+    return bits;
 }
 
 int DocxProperties::width(const XmlScanner &x)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QString>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -10,11 +11,16 @@ namespace formats {
 
 class XmlScanner;
 
-// The theme's body and heading fonts, which run fonts may refer to.
-struct ThemeFonts
+// The theme's body and heading fonts, which run fonts may refer to, and
+// its colour scheme, which shapes' colours may refer to.
+struct DocxTheme
 {
     QString minor = QStringLiteral("Calibri");
     QString major = QStringLiteral("Calibri Light");
+    QHash<QString, QColor> colors; // by slot: "dk1", "lt1", "accent1", ...
+
+    // A scheme colour by the name a shape uses ("tx1" is the slot "dk1").
+    QColor color(QStringView name) const;
 };
 
 // One edge of a table or cell border, or a paragraph border.
@@ -40,10 +46,10 @@ struct DocxTableLook
 class DocxProperties
 {
 public:
-    static bool runChild(XmlScanner &x, QTextCharFormat *format, const ThemeFonts &theme);
+    static bool runChild(XmlScanner &x, QTextCharFormat *format, const DocxTheme &theme);
     static bool paragraphChild(XmlScanner &x, QTextBlockFormat *format);
     // Reads all of a w:rPr (the scanner at its start).
-    static void readRun(XmlScanner &x, QTextCharFormat *format, const ThemeFonts &theme);
+    static void readRun(XmlScanner &x, QTextCharFormat *format, const DocxTheme &theme);
     // w:tblBorders and w:tblCellMar of a w:tblPr.
     static bool tableLookChild(XmlScanner &x, DocxTableLook *look);
     static DocxBorder border(const XmlScanner &x);
@@ -51,6 +57,8 @@ public:
     static QColor color(QStringView value);
     // w:w with w:type dxa/pct/auto; percentages come back negative (fiftieths).
     static int width(const XmlScanner &x);
+    // w:tblLook as TableLookPart bits, from its hex value or its attributes.
+    static int tableLook(const XmlScanner &x);
     static Qt::Alignment alignment(QStringView value);
 };
 

@@ -1,5 +1,6 @@
 #include "DocxPropertiesWriter.h"
 
+#include "richedit/model/BorderLine.h"
 #include "richedit/model/ModelProperty.h"
 
 #include <QXmlStreamWriter>
@@ -99,6 +100,10 @@ void DocxPropertiesWriter::writeRun(QXmlStreamWriter &w, const QTextCharFormat &
         start();
         onOff(w, u"w:strike"_s, f.fontStrikeOut());
     }
+    if (f.boolProperty(ModelProperty::NoProof) != base.boolProperty(ModelProperty::NoProof)) {
+        start();
+        onOff(w, u"w:noProof"_s, f.boolProperty(ModelProperty::NoProof));
+    }
     const bool hidden = f.boolProperty(ModelProperty::Hidden);
     if (hidden != base.boolProperty(ModelProperty::Hidden)) {
         start();
@@ -116,6 +121,11 @@ void DocxPropertiesWriter::writeRun(QXmlStreamWriter &w, const QTextCharFormat &
     if (qRound(spacing * 20) != qRound(baseSpacing * 20)) {
         start();
         valueElement(w, u"w:spacing"_s, QString::number(qRound(spacing * 20)));
+    }
+    const int kerning = f.intProperty(ModelProperty::KerningFrom);
+    if (kerning != base.intProperty(ModelProperty::KerningFrom)) {
+        start();
+        valueElement(w, u"w:kern"_s, QString::number(kerning));
     }
     const int halfPoints = qRound(f.fontPointSize() * 2);
     if (halfPoints > 0 && halfPoints != qRound(base.fontPointSize() * 2)) {
@@ -151,6 +161,11 @@ void DocxPropertiesWriter::writeRun(QXmlStreamWriter &w, const QTextCharFormat &
                      valign == QTextCharFormat::AlignSuperScript ? u"superscript"_s
                      : valign == QTextCharFormat::AlignSubScript ? u"subscript"_s
                                                                  : u"baseline"_s);
+    }
+    const QString language = f.stringProperty(ModelProperty::Language);
+    if (language != base.stringProperty(ModelProperty::Language) && !language.isEmpty()) {
+        start();
+        valueElement(w, u"w:lang"_s, language);
     }
     if (open)
         w.writeEndElement();
@@ -198,10 +213,84 @@ static void writeTabs(QXmlStreamWriter &w, const QList<QTextOption::Tab> &tabs,
     w.writeEndElement();
 }
 
+// A border edge element (w:top, w:left...); "nil" for none.
+static void writeBorder(QXmlStreamWriter &w, const QString &name, const BorderLine &line)
+{
+    w.writeEmptyElement(name);
+    if (line.isNone()) {
+        w.writeAttribute(u"w:val"_s, u"nil"_s);
+        return;
+    }
+    w.writeAttribute(u"w:val"_s, line.style == QTextFrameFormat::BorderStyle_Dotted   ? u"dotted"_s
+                                 : line.style == QTextFrameFormat::BorderStyle_Dashed ? u"dashed"_s
+                                 : line.style == QTextFrameFormat::BorderStyle_Double
+                                     ? u"double"_s
+                                     : u"single"_s);
+    // w:sz is in eighths of a point, w:space in points.
+    w.writeAttribute(u"w:sz"_s, QString::number(qMax(2, qRound(line.width * 8 / 20.0))));
+    w.writeAttribute(u"w:space"_s, QString::number(line.space / 20));
+    w.writeAttribute(u"w:color"_s,
+                     line.color.isValid() ? DocxPropertiesWriter::color(line.color) : u"auto"_s);
+}
+
+static void writeFrame(QXmlStreamWriter &w, const FloatingObject &o)
+{
+    w.writeEmptyElement(u"w:framePr"_s);
+    auto number = [&w](const QString &name, int value) {
+        w.writeAttribute(name, QString::number(value));
+    };
+    if (o.dropCap != FloatingObject::DropCap::None) {
+        w.writeAttribute(u"w:dropCap"_s,
+                         o.dropCap == FloatingObject::DropCap::InText ? u"drop"_s : u"margin"_s);
+        number(u"w:lines"_s, o.dropCapLines);
+        w.writeAttribute(u"w:wrap"_s, u"around"_s);
+        w.writeAttribute(u"w:vAnchor"_s, u"text"_s);
+        w.writeAttribute(u"w:hAnchor"_s, u"text"_s);
+        return;
+    }
+    if (o.size.width() > 0)
+        number(u"w:w"_s, o.size.width());
+    if (o.size.height() > 0) {
+        number(u"w:h"_s, o.size.height());
+        w.writeAttribute(u"w:hRule"_s, o.growsWithText ? u"atLeast"_s : u"exact"_s);
+    }
+    if (o.distanceLeft > 0)
+        number(u"w:hSpace"_s, o.distanceLeft);
+    if (o.distanceTop > 0)
+        number(u"w:vSpace"_s, o.distanceTop);
+    w.writeAttribute(u"w:wrap"_s, o.wrap == WrapType::TopAndBottom    ? u"notBeside"_s
+                                  : o.wrap == WrapType::InFrontOfText ? u"none"_s
+                                  : o.wrap == WrapType::BehindText    ? u"none"_s
+                                  : o.wrap == WrapType::Tight         ? u"tight"_s
+                                  : o.wrap == WrapType::Through       ? u"through"_s
+                                                                      : u"around"_s);
+    w.writeAttribute(u"w:vAnchor"_s, o.verticalRelativeTo == VerticalRelativeTo::Page ? u"page"_s
+                                     : o.verticalRelativeTo == VerticalRelativeTo::Margin
+                                         ? u"margin"_s
+                                         : u"text"_s);
+    w.writeAttribute(u"w:hAnchor"_s,
+                     o.horizontalRelativeTo == HorizontalRelativeTo::Page     ? u"page"_s
+                     : o.horizontalRelativeTo == HorizontalRelativeTo::Margin ? u"margin"_s
+                                                                              : u"text"_s);
+    static const QString horizontal[] = {QString(),  u"left"_s,   u"center"_s,
+                                         u"right"_s, u"inside"_s, u"outside"_s};
+    static const QString vertical[] = {QString(),   u"top"_s,    u"center"_s,
+                                       u"bottom"_s, u"inside"_s, u"outside"_s};
+    if (o.horizontalAlignment == HorizontalAlignment::None)
+        number(u"w:x"_s, o.horizontalOffset);
+    else
+        w.writeAttribute(u"w:xAlign"_s, horizontal[int(o.horizontalAlignment)]);
+    if (o.verticalAlignment == VerticalAlignment::None)
+        number(u"w:y"_s, o.verticalOffset);
+    else
+        w.writeAttribute(u"w:yAlign"_s, vertical[int(o.verticalAlignment)]);
+}
+
 void DocxPropertiesWriter::writeParagraph(QXmlStreamWriter &w, const QTextBlockFormat &f,
                                           const QTextBlockFormat &base, const QString &styleId,
                                           const Numbering &numbering, int outlineLevel,
-                                          const std::function<void()> &section)
+                                          const std::function<void()> &section,
+                                          const FloatingObject *frame)
 {
     bool open = false;
     auto start = [&] {
@@ -227,6 +316,10 @@ void DocxPropertiesWriter::writeParagraph(QXmlStreamWriter &w, const QTextBlockF
         start();
         onOff(w, u"w:pageBreakBefore"_s, pageBreak);
     }
+    if (frame) {
+        start();
+        writeFrame(w, *frame);
+    }
     flag(ModelProperty::WidowControl, u"w:widowControl"_s);
     if (numbering.write) {
         start();
@@ -236,6 +329,23 @@ void DocxPropertiesWriter::writeParagraph(QXmlStreamWriter &w, const QTextBlockF
         w.writeEndElement();
     }
     flag(ModelProperty::SuppressLineNumbers, u"w:suppressLineNumbers"_s);
+    static const std::pair<int, const char16_t *> edges[] = {
+        {ModelProperty::BorderTop, u"w:top"},
+        {ModelProperty::BorderLeft, u"w:left"},
+        {ModelProperty::BorderBottom, u"w:bottom"},
+        {ModelProperty::BorderRight, u"w:right"},
+        {ModelProperty::BorderBetween, u"w:between"}};
+    if (std::any_of(std::begin(edges), std::end(edges),
+                    [&](const auto &e) { return f.property(e.first) != base.property(e.first); })) {
+        start();
+        w.writeStartElement(u"w:pBdr"_s);
+        for (const auto &[property, name] : edges) {
+            if (f.hasProperty(property) || base.hasProperty(property))
+                writeBorder(w, QString::fromUtf16(name),
+                            BorderLine::fromProperty(f.property(property)));
+        }
+        w.writeEndElement();
+    }
     const QColor back = brushColor(f, QTextFormat::BackgroundBrush);
     if (back.isValid() && back != brushColor(base, QTextFormat::BackgroundBrush)) {
         start();
@@ -334,21 +444,12 @@ void DocxPropertiesWriter::writeCellBorders(QXmlStreamWriter &w, const QTextTabl
     };
     w.writeStartElement(u"w:tcBorders"_s);
     for (const Edge &e : edges) {
-        w.writeEmptyElement(QString::fromUtf16(e.name));
-        if (e.width <= 0 || e.style == QTextFrameFormat::BorderStyle_None) {
-            w.writeAttribute(u"w:val"_s, u"nil"_s);
-            continue;
-        }
-        w.writeAttribute(u"w:val"_s, e.style == QTextFrameFormat::BorderStyle_Dotted   ? u"dotted"_s
-                                     : e.style == QTextFrameFormat::BorderStyle_Dashed ? u"dashed"_s
-                                     : e.style == QTextFrameFormat::BorderStyle_Double
-                                         ? u"double"_s
-                                         : u"single"_s);
-        // w:sz is in eighths of a point.
-        w.writeAttribute(u"w:sz"_s, QString::number(qMax(2, qRound(e.width * 8 / 20.0))));
-        w.writeAttribute(u"w:space"_s, u"0"_s);
-        w.writeAttribute(u"w:color"_s,
-                         e.brush.style() == Qt::NoBrush ? u"auto"_s : color(e.brush.color()));
+        BorderLine line;
+        line.style = e.style;
+        line.width = qRound(e.width);
+        if (e.brush.style() != Qt::NoBrush)
+            line.color = e.brush.color();
+        writeBorder(w, QString::fromUtf16(e.name), line);
     }
     w.writeEndElement();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "richedit/model/FloatingObject.h"
+
 #include <QString>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -28,11 +30,12 @@ public:
         int level = 0;
     };
     // `outlineLevel` >= 0 writes w:outlineLvl; `section` writes w:sectPr
-    // last inside the w:pPr.
+    // last inside the w:pPr; `frame` places the paragraph in that frame.
     static void writeParagraph(QXmlStreamWriter &w, const QTextBlockFormat &format,
                                const QTextBlockFormat &base, const QString &styleId,
                                const Numbering &numbering, int outlineLevel,
-                               const std::function<void()> &section = {});
+                               const std::function<void()> &section = {},
+                               const richedit::FloatingObject *frame = nullptr);
 
     // w:tcBorders of a cell: every edge, "nil" where it has none.
     static void writeCellBorders(QXmlStreamWriter &w, const QTextTableCellFormat &format);

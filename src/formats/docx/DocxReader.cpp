@@ -101,18 +101,32 @@ void DocxReader::readTheme(const QString &part)
     if (!readPart(part, &bytes))
         return;
     XmlScanner x(bytes);
-    // Only a:majorFont/a:latin and a:minorFont/a:latin matter here.
+    // Only a:majorFont/a:latin, a:minorFont/a:latin and the colour
+    // scheme's slots matter here.
     std::function<void(int, QString *)> walk = [&](int depth, QString *target) {
         while (x.nextChild(depth)) {
-            if (x.is("majorFont"))
+            if (x.is("majorFont")) {
                 walk(x.depth(), &m_theme.major);
-            else if (x.is("minorFont"))
+            } else if (x.is("minorFont")) {
                 walk(x.depth(), &m_theme.minor);
-            else if (x.is("latin") && target) {
+            } else if (x.is("latin") && target) {
                 if (!x.attr("typeface").isEmpty())
                     *target = x.attr("typeface").toString();
-            } else if (x.is("themeElements") || x.is("fontScheme"))
+            } else if (x.is("clrScheme")) {
+                const int scheme = x.depth();
+                while (x.nextChild(scheme)) {
+                    const QString slot = x.name().toString();
+                    const int d = x.depth();
+                    while (x.nextChild(d)) {
+                        const QColor c = DocxProperties::color(x.is("sysClr") ? x.attr("lastClr")
+                                                                              : x.attr("val"));
+                        if (c.isValid())
+                            m_theme.colors.insert(slot, c);
+                    }
+                }
+            } else if (x.is("themeElements") || x.is("fontScheme")) {
                 walk(x.depth(), nullptr);
+            }
         }
     };
     if (x.enterRoot())

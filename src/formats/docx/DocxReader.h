@@ -29,7 +29,7 @@ public:
     // ---- shared with the story readers
     richedit::RichEditDocument *document() { return m_doc; }
     DocxPackage &package() { return m_package; }
-    const ThemeFonts &theme() const { return m_theme; }
+    const DocxTheme &theme() const { return m_theme; }
     // The model's style name for a w:styleId (empty when unknown).
     QString styleName(QStringView styleId) const { return m_styleNames.value(styleId.toString()); }
     QString defaultParagraphStyle() const { return m_defaultParagraphStyle; }
@@ -73,7 +73,7 @@ private:
     richedit::RichEditDocument *m_doc;
     QString m_error;
     QSet<QString> m_notes;
-    ThemeFonts m_theme;
+    DocxTheme m_theme;
     richedit::DocumentSettings m_settings;
     QHash<QString, QString> m_styleNames; // styleId -> name
     QString m_defaultParagraphStyle;

@@ -12,6 +12,8 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace formats {
 
@@ -20,6 +22,27 @@ using namespace richedit;
 static QString tr(const char *text)
 {
     return QCoreApplication::translate("formats", text);
+}
+
+// An alignment as drawings and frames name it; none for other words.
+static HorizontalAlignment horizontalAlignment(QStringView a)
+{
+    return a == u"left"      ? HorizontalAlignment::Left
+           : a == u"center"  ? HorizontalAlignment::Center
+           : a == u"right"   ? HorizontalAlignment::Right
+           : a == u"inside"  ? HorizontalAlignment::Inside
+           : a == u"outside" ? HorizontalAlignment::Outside
+                             : HorizontalAlignment::None;
+}
+
+static VerticalAlignment verticalAlignment(QStringView a)
+{
+    return a == u"top"       ? VerticalAlignment::Top
+           : a == u"center"  ? VerticalAlignment::Center
+           : a == u"bottom"  ? VerticalAlignment::Bottom
+           : a == u"inside"  ? VerticalAlignment::Inside
+           : a == u"outside" ? VerticalAlignment::Outside
+                             : VerticalAlignment::None;
 }
 
 // DrawingML lengths are EMU: 914400 per inch, 635 per twip.
@@ -40,6 +63,9 @@ void DocxStoryReader::readContent()
     QTextDocument *story = m_reader.document()->story(m_storyId);
     story->setUndoRedoEnabled(false);
     readBlockContent(m_x.depth());
+    // Frames after the last paragraph are anchored at its end.
+    flush();
+    anchorFrames();
     flush();
     // Ranges are tracked only now: a tracked cursor at the end of the text
     // would grow with every insert that follows.
@@ -126,7 +152,16 @@ void DocxStoryReader::readParagraph()
     SectionProperties section;
     Paragraph p;
     bool started = false;
+    // A framed paragraph goes to its frame's story; the body goes on after it.
+    std::optional<FloatingObject> frame;
+    QString frameKey;
+    const QTextCursor bodyCursor = m_cursor;
+    const bool bodyFresh = m_blockFresh;
+    const int bodyStory = m_storyId;
     auto start = [&] {
+        const bool framed = frame && !sectionEnd;
+        if (framed)
+            enterFrame(*frame, frameKey);
         p.block = m_reader.paragraphFormat(style);
         if (numId >= 0 || level >= 0) {
             const int list = numId >= 0 ? numId : p.block.intProperty(ModelProperty::ListInstance);
@@ -136,6 +171,8 @@ void DocxStoryReader::readParagraph()
         p.block.merge(direct);
         p.chars = m_reader.paragraphCharFormat(style);
         startBlock(p.block, p.chars);
+        if (!framed)
+            anchorFrames();
         started = true;
     };
     while (!m_reader.failed() && m_x.nextChild(depth)) {
@@ -157,6 +194,10 @@ void DocxStoryReader::readParagraph()
                 } else if (m_x.is("sectPr")) {
                     section = m_reader.readSection(m_x, m_part);
                     sectionEnd = m_storyId == MainStoryId;
+                } else if (m_x.is("pPrChange")) {
+                    m_reader.note(tr("tracked formatting changes (kept as made)"));
+                } else if (m_x.is("framePr")) {
+                    frame = readFrame(&frameKey);
                 } else {
                     DocxProperties::paragraphChild(m_x, &direct);
                 }
@@ -170,8 +211,99 @@ void DocxStoryReader::readParagraph()
     if (!started)
         start();
     flush();
-    if (sectionEnd)
+    if (m_storyId != bodyStory) {
+        m_frame.fresh = false;
+        m_cursor = bodyCursor;
+        m_blockFresh = bodyFresh;
+        m_storyId = bodyStory;
+    } else if (sectionEnd) {
         m_reader.document()->setSectionBreakBlock(m_cursor.block(), section);
+    }
+}
+
+std::optional<FloatingObject> DocxStoryReader::readFrame(QString *key)
+{
+    // Frames kept in line with the text are ordinary paragraphs.
+    if (m_x.attr("yAlign") == u"inline")
+        return std::nullopt;
+    for (const XmlScanner::Attribute &a : m_x.attributes()) {
+        *key += a.name;
+        *key += u'=';
+        *key += a.value;
+        *key += u' ';
+    }
+    FloatingObject o;
+    o.kind = FloatingObject::Kind::TextBox;
+    o.paragraphFrame = true;
+    o.fill = QColor();
+    o.lineColor = QColor();
+    o.insets = QMargins();
+    o.size = QSize(qMax(0, m_x.intAttr("w")), qMax(0, m_x.intAttr("h")));
+    o.growsWithText = m_x.attr("hRule") != u"exact";
+    o.distanceLeft = o.distanceRight = qMax(0, m_x.intAttr("hSpace"));
+    o.distanceTop = o.distanceBottom = qMax(0, m_x.intAttr("vSpace"));
+    const QStringView wrap = m_x.attr("wrap");
+    o.wrap = wrap == u"notBeside" ? WrapType::TopAndBottom
+             : wrap == u"none"    ? WrapType::InFrontOfText
+             : wrap == u"tight"   ? WrapType::Tight
+             : wrap == u"through" ? WrapType::Through
+                                  : WrapType::Square;
+    const QStringView dropCap = m_x.attr("dropCap");
+    if (dropCap == u"drop" || dropCap == u"margin") {
+        o.dropCap = dropCap == u"drop" ? FloatingObject::DropCap::InText
+                                       : FloatingObject::DropCap::InMargin;
+        o.dropCapLines = qBound(1, m_x.intAttr("lines", 3), 10);
+        o.wrap = WrapType::Square;
+        o.wrapSide = WrapSide::Right;
+        return o;
+    }
+    // Frames are placed from the page unless they say otherwise.
+    const QStringView h = m_x.attr("hAnchor");
+    o.horizontalRelativeTo = h == u"text"     ? HorizontalRelativeTo::Column
+                             : h == u"margin" ? HorizontalRelativeTo::Margin
+                                              : HorizontalRelativeTo::Page;
+    const QStringView v = m_x.attr("vAnchor");
+    o.verticalRelativeTo = v == u"text"     ? VerticalRelativeTo::Paragraph
+                           : v == u"margin" ? VerticalRelativeTo::Margin
+                                            : VerticalRelativeTo::Page;
+    o.horizontalOffset = m_x.intAttr("x");
+    o.verticalOffset = m_x.intAttr("y");
+    o.horizontalAlignment = horizontalAlignment(m_x.attr("xAlign"));
+    o.verticalAlignment = verticalAlignment(m_x.attr("yAlign"));
+    return o;
+}
+
+void DocxStoryReader::enterFrame(const FloatingObject &frame, const QString &key)
+{
+    flush();
+    // Framed paragraphs in a row with the same frame share it; a drop cap
+    // is a frame of its own.
+    if (m_frame.story == 0 || m_frame.key != key ||
+        frame.dropCap != FloatingObject::DropCap::None) {
+        FloatingObject object = frame;
+        object.textBoxStory = m_reader.document()->createStory(StoryKind::TextBox);
+        m_frame = OpenFrame{key, object.textBoxStory, true};
+        m_unanchoredFrames.append(m_reader.document()->addFloatingObject(object));
+    }
+    m_cursor = QTextCursor(m_reader.document()->story(m_frame.story));
+    m_cursor.movePosition(QTextCursor::End);
+    m_blockFresh = m_frame.fresh;
+    m_storyId = m_frame.story;
+}
+
+void DocxStoryReader::anchorFrames()
+{
+    m_frame = OpenFrame{};
+    if (m_unanchoredFrames.isEmpty())
+        return;
+    // The frames stand before the paragraph they are anchored to.
+    const QList<int> frames = std::exchange(m_unanchoredFrames, {});
+    for (int id : frames) {
+        QTextCharFormat f;
+        f.setObjectType(FloatingObjectTextFormat);
+        f.setProperty(ModelProperty::FloatingObjectId, id);
+        insertObject(f);
+    }
 }
 
 void DocxStoryReader::readParagraphChild(const Paragraph &p)
@@ -194,6 +326,7 @@ void DocxStoryReader::readParagraphChild(const Paragraph &p)
         Field field;
         field.instruction = m_x.attr("instr").toString();
         field.simple = true;
+        field.parent = enclosingField();
         FieldState state;
         state.instruction = field.instruction;
         state.id = m_reader.document()->addField(field);
@@ -203,15 +336,18 @@ void DocxStoryReader::readParagraphChild(const Paragraph &p)
         while (m_x.nextChild(d))
             readParagraphChild(p);
         m_fields.removeLast();
-    } else if (m_x.is("ins") || m_x.is("moveTo") || m_x.is("smartTag") || m_x.is("customXml") ||
-               m_x.is("sdt") || m_x.is("sdtContent") || m_x.is("dir") || m_x.is("bdo")) {
-        if (m_x.is("ins"))
-            m_reader.note(tr("tracked changes (shown accepted)"));
+    } else if (m_x.is("ins") || m_x.is("moveTo") || m_x.is("del") || m_x.is("moveFrom")) {
+        const int saved = m_revision;
+        m_revision = readRevision();
         const int d = m_x.depth();
         while (m_x.nextChild(d))
             readParagraphChild(p);
-    } else if (m_x.is("del") || m_x.is("moveFrom")) {
-        m_reader.note(tr("tracked changes (shown accepted)"));
+        m_revision = saved;
+    } else if (m_x.is("smartTag") || m_x.is("customXml") || m_x.is("sdt") || m_x.is("sdtContent") ||
+               m_x.is("dir") || m_x.is("bdo")) {
+        const int d = m_x.depth();
+        while (m_x.nextChild(d))
+            readParagraphChild(p);
     } else if (m_x.is("AlternateContent")) {
         readAlternate([this, &p] { readParagraphChild(p); });
     } else if (m_x.is("oMath") || m_x.is("oMathPara")) {
@@ -228,14 +364,26 @@ void DocxStoryReader::readMath(const Paragraph &p)
     const int d = m_x.depth();
     while (m_x.nextChild(d)) {
         if (m_x.is("t"))
-            appendText(m_x.text(), fieldFormat(p.chars));
+            appendText(m_x.text(), contextFormat(p.chars));
         else
             readMath(p);
     }
 }
 
-QTextCharFormat DocxStoryReader::fieldFormat(QTextCharFormat format) const
+int DocxStoryReader::readRevision()
 {
+    Revision revision;
+    const bool deleted = m_x.is("del") || m_x.is("moveFrom");
+    revision.kind = deleted ? Revision::Kind::Deletion : Revision::Kind::Insertion;
+    revision.author = m_x.attr("author").toString();
+    revision.date = QDateTime::fromString(m_x.attr("date").toString(), Qt::ISODate);
+    return m_reader.document()->addRevision(revision);
+}
+
+QTextCharFormat DocxStoryReader::contextFormat(QTextCharFormat format) const
+{
+    if (m_revision)
+        format.setProperty(ModelProperty::Revision, m_revision);
     QString href = m_href;
     for (qsizetype i = m_fields.size() - 1; i >= 0; --i) {
         const FieldState &f = m_fields[i];
@@ -252,6 +400,15 @@ QTextCharFormat DocxStoryReader::fieldFormat(QTextCharFormat format) const
         format.setAnchorHref(href);
     }
     return format;
+}
+
+int DocxStoryReader::enclosingField() const
+{
+    for (qsizetype i = m_fields.size() - 1; i >= 0; --i) {
+        if (m_fields[i].inResult && m_fields[i].id != 0)
+            return m_fields[i].id;
+    }
+    return 0;
 }
 
 bool DocxStoryReader::inFieldInstruction() const
@@ -275,6 +432,9 @@ void DocxStoryReader::readRun(const Paragraph &p)
             if (!charStyle.isEmpty())
                 format.merge(m_reader.characterStyleFormat(charStyle));
             format.merge(direct);
+            // Text is kerned from the size the run asks for.
+            if (const int from = format.intProperty(ModelProperty::KerningFrom); from > 0)
+                format.setFontKerning(format.fontPointSize() * 2 >= from);
             resolved = true;
         }
         return format;
@@ -284,7 +444,7 @@ void DocxStoryReader::readRun(const Paragraph &p)
     auto text = [&](const QString &t) {
         if (inFieldInstruction())
             return;
-        QTextCharFormat f = fieldFormat(effective());
+        QTextCharFormat f = contextFormat(effective());
         if (customMarkNote) {
             f.setProperty(ModelProperty::NoteStory, customMarkNote);
             f.setProperty(ModelProperty::NoteCustomMark, true);
@@ -298,16 +458,18 @@ void DocxStoryReader::readRun(const Paragraph &p)
             while (m_x.nextChild(d)) {
                 if (m_x.is("rStyle"))
                     charStyle = m_reader.styleName(m_x.attr("val"));
+                else if (m_x.is("rPrChange"))
+                    m_reader.note(tr("tracked formatting changes (kept as made)"));
                 else
                     DocxProperties::runChild(m_x, &direct, m_reader.theme());
             }
-        } else if (n == u"t") {
+        } else if (n == u"t" || n == u"delText") {
             QString t = m_x.text();
             // Line ends inside w:t are XML formatting, not breaks.
             t.replace(u'\n', u' ');
             t.replace(u'\r', u' ');
             text(t);
-        } else if (n == u"instrText") {
+        } else if (n == u"instrText" || n == u"delInstrText") {
             const QString t = m_x.text();
             if (!m_fields.isEmpty() && !m_fields.last().inResult)
                 m_fields.last().instruction += t;
@@ -336,10 +498,10 @@ void DocxStoryReader::readRun(const Paragraph &p)
             readFieldChar();
         } else if (n == u"drawing") {
             if (!inFieldInstruction())
-                readDrawing(fieldFormat(effective()));
+                readDrawing(contextFormat(effective()));
         } else if (n == u"pict" || n == u"object") {
             if (!inFieldInstruction())
-                readPicture(fieldFormat(effective()));
+                readPicture(contextFormat(effective()));
         } else if (n == u"AlternateContent") {
             readAlternate(child);
         } else if (n == u"footnoteReference" || n == u"endnoteReference") {
@@ -350,7 +512,7 @@ void DocxStoryReader::readRun(const Paragraph &p)
                 if (m_x.hasAttr("customMarkFollows") && m_x.onOff("customMarkFollows")) {
                     customMarkNote = note;
                 } else {
-                    QTextCharFormat f = fieldFormat(effective());
+                    QTextCharFormat f = contextFormat(effective());
                     f.setProperty(ModelProperty::NoteStory, note);
                     appendText(m_reader.referenceNote(note), f);
                 }
@@ -360,7 +522,7 @@ void DocxStoryReader::readRun(const Paragraph &p)
             // has numbered the references.
             const StoryKind kind = m_reader.document()->storyKind(m_storyId);
             if (kind == StoryKind::Footnote || kind == StoryKind::Endnote) {
-                QTextCharFormat f = fieldFormat(effective());
+                QTextCharFormat f = contextFormat(effective());
                 f.setProperty(ModelProperty::NoteStory, m_storyId);
                 appendText(QString(QChar(0x200B)), f);
             }
@@ -381,10 +543,11 @@ void DocxStoryReader::readFieldChar()
             m_fields.append(FieldState{});
     } else if (type == u"separate") {
         if (!m_fields.isEmpty() && !m_fields.last().inResult) {
+            Field field;
+            field.instruction = m_fields.last().instruction;
+            field.parent = enclosingField();
             FieldState &f = m_fields.last();
             f.inResult = true;
-            Field field;
-            field.instruction = f.instruction;
             f.id = m_reader.document()->addField(field);
         }
     } else if (type == u"end") {
@@ -633,6 +796,8 @@ void DocxStoryReader::readTable()
                     tf.setProperty(ModelProperty::TableIndent, DocxProperties::width(m_x));
                 } else if (m_x.is("tblLayout")) {
                     fixed = m_x.attr("type") == u"fixed";
+                } else if (m_x.is("tblLook")) {
+                    tf.setProperty(ModelProperty::TableLook, DocxProperties::tableLook(m_x));
                 }
             }
         } else if (m_x.is("tblGrid")) {
@@ -793,8 +958,27 @@ int DocxStoryReader::readTextBox()
     return id;
 }
 
-void DocxStoryReader::readGraphic(int depth, QString *imageId, int *textBox)
+QColor DocxStoryReader::readDrawingColor()
 {
+    QColor color;
+    const int d = m_x.depth();
+    while (m_x.nextChild(d)) {
+        if (m_x.is("srgbClr"))
+            color = DocxProperties::color(m_x.attr("val"));
+        else if (m_x.is("sysClr"))
+            color = DocxProperties::color(m_x.attr("lastClr"));
+        else if (m_x.is("schemeClr"))
+            color = m_reader.theme().color(m_x.attr("val"));
+        else if (m_x.is("prstClr"))
+            color = QColor::fromString(m_x.attr("val"));
+    }
+    return color;
+}
+
+void DocxStoryReader::readGraphic(int depth, QString *imageId, int *textBox, FloatingObject *object,
+                                  ShapeLook *look)
+{
+    FloatingObject &o = *object;
     while (!m_reader.failed() && m_x.nextChild(depth)) {
         if (m_x.is("blip")) {
             if (imageId->isEmpty())
@@ -807,8 +991,47 @@ void DocxStoryReader::readGraphic(int depth, QString *imageId, int *textBox)
                 *imageId = m_reader.imageId(m_part, m_x.attr("id"));
         } else if (m_x.is("chart") || m_x.is("relIds")) {
             m_reader.note(tr("charts and diagrams (as their pictures)"));
+        } else if (m_x.is("spPr")) {
+            // A shape's own fill and outline; what it leaves out comes from
+            // its style reference below.
+            const int d = m_x.depth();
+            while (m_x.nextChild(d)) {
+                if (m_x.is("noFill") || m_x.is("solidFill")) {
+                    o.fill = m_x.is("solidFill") ? readDrawingColor() : QColor();
+                    look->fillSet = true;
+                } else if (m_x.is("ln")) {
+                    if (m_x.hasAttr("w"))
+                        o.lineWidth = emuToTwips(m_x.attr("w").toLongLong());
+                    const int l = m_x.depth();
+                    while (m_x.nextChild(l)) {
+                        if (m_x.is("noFill") || m_x.is("solidFill")) {
+                            o.lineColor = m_x.is("solidFill") ? readDrawingColor() : QColor();
+                            look->lineSet = true;
+                        }
+                    }
+                }
+            }
+        } else if (m_x.is("fillRef") || m_x.is("lnRef")) {
+            const bool fill = m_x.is("fillRef");
+            const bool used = m_x.intAttr("idx") > 0;
+            const QColor c = readDrawingColor();
+            if (fill && !look->fillSet)
+                o.fill = used ? c : QColor();
+            else if (!fill && !look->lineSet)
+                o.lineColor = used ? c : QColor();
+        } else if (m_x.is("bodyPr")) {
+            auto inset = [this](const char *name, int fallback) {
+                return m_x.hasAttr(name) ? emuToTwips(m_x.attr(name).toLongLong()) : fallback;
+            };
+            o.insets = QMargins(inset("lIns", 144), inset("tIns", 72), inset("rIns", 144),
+                                inset("bIns", 72));
+            const int d = m_x.depth();
+            while (m_x.nextChild(d)) {
+                if (m_x.is("spAutoFit"))
+                    o.growsWithText = true;
+            }
         } else {
-            readGraphic(m_x.depth(), imageId, textBox);
+            readGraphic(m_x.depth(), imageId, textBox, object, look);
         }
     }
 }
@@ -835,18 +1058,16 @@ void DocxStoryReader::readAnchorPosition(FloatingObject *object)
             (horizontal ? object->horizontalOffset : object->verticalOffset) = offset;
         } else if (m_x.is("align")) {
             const QString a = m_x.text().trimmed();
-            if (horizontal)
-                object->horizontalAlignment = a == u"center"    ? HorizontalAlignment::Center
-                                              : a == u"right"   ? HorizontalAlignment::Right
-                                              : a == u"inside"  ? HorizontalAlignment::Inside
-                                              : a == u"outside" ? HorizontalAlignment::Outside
-                                                                : HorizontalAlignment::Left;
-            else
-                object->verticalAlignment = a == u"center"    ? VerticalAlignment::Center
-                                            : a == u"bottom"  ? VerticalAlignment::Bottom
-                                            : a == u"inside"  ? VerticalAlignment::Inside
-                                            : a == u"outside" ? VerticalAlignment::Outside
-                                                              : VerticalAlignment::Top;
+            // A position's alignment is never none; left and top are the least.
+            if (horizontal) {
+                const HorizontalAlignment h = horizontalAlignment(a);
+                object->horizontalAlignment =
+                    h == HorizontalAlignment::None ? HorizontalAlignment::Left : h;
+            } else {
+                const VerticalAlignment v = verticalAlignment(a);
+                object->verticalAlignment =
+                    v == VerticalAlignment::None ? VerticalAlignment::Top : v;
+            }
         }
     }
 }
@@ -870,6 +1091,10 @@ void DocxStoryReader::readDrawing(const QTextCharFormat &format)
         object.wrap = behind ? WrapType::BehindText : WrapType::InFrontOfText;
         QString imageId;
         int textBox = 0;
+        // A shape shows no fill or outline unless it states one.
+        object.fill = QColor();
+        object.lineColor = QColor();
+        ShapeLook look;
         const int d = m_x.depth();
         while (!m_reader.failed() && m_x.nextChild(d)) {
             if (m_x.is("extent")) {
@@ -892,7 +1117,7 @@ void DocxStoryReader::readDrawing(const QTextCharFormat &format)
             } else if (m_x.is("wrapTopAndBottom")) {
                 object.wrap = WrapType::TopAndBottom;
             } else if (m_x.is("graphic")) {
-                readGraphic(m_x.depth(), &imageId, &textBox);
+                readGraphic(m_x.depth(), &imageId, &textBox, &object, &look);
             }
         }
         if (inlined && textBox == 0) {
@@ -966,6 +1191,35 @@ void DocxStoryReader::readPicture(const QTextCharFormat &format)
                     else if (key == u"position")
                         absolute = value == u"absolute";
                 }
+            }
+            if (m_x.is("shape") || m_x.is("rect") || m_x.is("roundrect")) {
+                // VML shapes are filled white and outlined black unless said otherwise.
+                auto vmlColor = [](QStringView v) {
+                    return QColor::fromString(v.split(u' ', Qt::SkipEmptyParts).value(0));
+                };
+                if (m_x.hasAttr("filled") && !m_x.onOff("filled"))
+                    object.fill = QColor();
+                else if (m_x.hasAttr("fillcolor"))
+                    object.fill = vmlColor(m_x.attr("fillcolor"));
+                if (m_x.hasAttr("stroked") && !m_x.onOff("stroked"))
+                    object.lineColor = QColor();
+                else if (m_x.hasAttr("strokecolor"))
+                    object.lineColor = vmlColor(m_x.attr("strokecolor"));
+                if (m_x.hasAttr("strokeweight"))
+                    object.lineWidth = cssLength(m_x.attr("strokeweight"));
+            } else if ((m_x.is("fill") || m_x.is("stroke")) && m_x.hasAttr("on") &&
+                       !m_x.onOff("on")) {
+                (m_x.is("fill") ? object.fill : object.lineColor) = QColor();
+            } else if (m_x.is("textbox")) {
+                const QList<QStringView> inset = m_x.attr("inset").split(u',');
+                const int defaults[4] = {144, 72, 144, 72};
+                int edges[4];
+                for (int i = 0; i < 4; ++i)
+                    edges[i] = i < inset.size() && !inset[i].trimmed().isEmpty()
+                                   ? cssLength(inset[i].trimmed())
+                                   : defaults[i];
+                object.insets = QMargins(edges[0], edges[1], edges[2], edges[3]);
+                object.growsWithText = m_x.attr("style").contains(u"mso-fit-shape-to-text:t");
             }
             if (m_x.is("imagedata")) {
                 if (imageId.isEmpty())

@@ -13,6 +13,7 @@
 #include <QTextCursor>
 
 #include <functional>
+#include <optional>
 
 namespace formats {
 
@@ -50,6 +51,13 @@ private:
     // Bookmark and permission starts and ends; false for other elements.
     bool readMarker();
     void readParagraph();
+    // A w:framePr as the frame it places its paragraph in; nothing for a
+    // frame in line with the text. `key` gets what tells frames apart.
+    std::optional<richedit::FloatingObject> readFrame(QString *key);
+    // Sends the paragraph being read to the frame's story.
+    void enterFrame(const richedit::FloatingObject &frame, const QString &key);
+    // Anchors the frames read since the last body paragraph at the cursor.
+    void anchorFrames();
     void readParagraphChild(const Paragraph &p);
     void readMath(const Paragraph &p);
     void readRun(const Paragraph &p);
@@ -57,7 +65,18 @@ private:
     void readTable();
     void readDrawing(const QTextCharFormat &format);
     void readPicture(const QTextCharFormat &format);
-    void readGraphic(int depth, QString *imageId, int *textBox);
+    // Whether a shape stated its fill and outline itself (else its style's
+    // references count).
+    struct ShapeLook
+    {
+        bool fillSet = false;
+        bool lineSet = false;
+    };
+    // A drawing's picture, text box and look.
+    void readGraphic(int depth, QString *imageId, int *textBox, richedit::FloatingObject *object,
+                     ShapeLook *look);
+    // The colour inside the element at the scanner (a:srgbClr, a:schemeClr...).
+    QColor readDrawingColor();
     void readAnchorPosition(richedit::FloatingObject *object);
     int readTextBox();
     // Reads the branch of mc:AlternateContent we understand, each child by `child`.
@@ -67,8 +86,13 @@ private:
     void appendText(const QString &text, const QTextCharFormat &format);
     void flush();
     int position();
-    QTextCharFormat fieldFormat(QTextCharFormat format) const;
+    // A run's format with what it sits in: field, hyperlink, tracked change.
+    QTextCharFormat contextFormat(QTextCharFormat format) const;
+    // The tracked change at the scanner (w:ins, w:del, w:moveTo, w:moveFrom).
+    int readRevision();
     bool inFieldInstruction() const;
+    // The innermost field whose result is being read, 0 outside fields.
+    int enclosingField() const;
     void insertObject(const QTextCharFormat &format);
 
     DocxReader &m_reader;
@@ -80,7 +104,8 @@ private:
     QString m_pending;
     QTextCharFormat m_pendingFormat;
     QList<FieldState> m_fields;
-    QString m_href;                                        // target of the enclosing w:hyperlink
+    QString m_href;     // target of the enclosing w:hyperlink
+    int m_revision = 0; // the tracked change the runs being read belong to
     QHash<QString, QPair<QString, int>> m_bookmarks;       // w:id -> name, start
     QHash<QString, QPair<QStringList, int>> m_permissions; // w:id -> {editor, group}, start
     struct PendingPermission
@@ -90,6 +115,16 @@ private:
     };
     QList<QPair<QString, richedit::DocumentRange>> m_finishedBookmarks;
     QList<PendingPermission> m_finishedPermissions;
+    // The frame framed paragraphs are being read into, and frames still to
+    // be anchored to the next paragraph of this story.
+    struct OpenFrame
+    {
+        QString key;
+        int story = 0;
+        bool fresh = true; // its story's first block is still unused
+    };
+    OpenFrame m_frame;
+    QList<int> m_unanchoredFrames;
     bool m_hasFinalSection = false;
     richedit::SectionProperties m_finalSection;
 };

@@ -72,7 +72,7 @@ void DocxStoryWriter::collectMarkers()
         const DocumentRange r = b.range.range();
         if (r.story != m_storyId)
             continue;
-        const QString id = number(m_writer.nextBookmarkId());
+        const QString id = number(m_writer.nextAnnotationId());
         m_markers.append({r.start, false, false, id, b.name, QString()});
         m_markers.append({r.end(), true, false, id, b.name, QString()});
     }
@@ -175,10 +175,27 @@ void DocxStoryWriter::writeParagraph(const QTextBlock &block, bool nextIsParagra
         section = [this, index] { writeSection(m_writer.document().sectionProperties(index)); };
     }
 
+    // Frames anchored here are the framed paragraphs before this one.
+    if (block.text().contains(QChar::ObjectReplacementCharacter)) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat cf = it.fragment().charFormat();
+            const FloatingObject *object =
+                cf.objectType() == FloatingObjectTextFormat
+                    ? doc.floatingObject(cf.intProperty(ModelProperty::FloatingObjectId))
+                    : nullptr;
+            if (object && object->paragraphFrame && doc.story(object->textBoxStory) &&
+                object->textBoxStory != m_storyId) {
+                DocxStoryWriter framed(m_writer, m_w, m_part, object->textBoxStory, m_withMarkers);
+                framed.m_frame = object;
+                framed.write();
+            }
+        }
+    }
+
     m_w.writeStartElement(u"w:p"_s);
     DocxPropertiesWriter::writeParagraph(
         m_w, f, base, style == StyleSheet::normalStyleName() ? QString() : m_writer.styleId(style),
-        numbering, outline, section);
+        numbering, outline, section, m_frame);
     if (pageBreak)
         breakRun(u"page"_s);
     if (columnBreak)
@@ -199,27 +216,43 @@ void DocxStoryWriter::writeParagraph(const QTextBlock &block, bool nextIsParagra
         }
     }
     writeMarkers(block.position() + block.length() - 1);
-    if (m_fieldSimple || (m_fieldInHyperlink && m_inHyperlink))
-        closeField();
+    // Simple fields and what a link holds are elements of this paragraph.
+    qsizetype open = 0;
+    while (open < m_openFields.size() && !m_openFields[open].simple &&
+           !m_openFields[open].inHyperlink)
+        ++open;
+    closeFieldsTo(open);
     closeHyperlink();
     // A field whose result goes on in the next paragraph (a table of
     // contents) ends there.
-    if (m_field != 0) {
-        const QTextBlock next = block.next();
-        const bool continues =
-            nextIsParagraph && next.isValid() && next.begin() != next.end() &&
-            next.begin().fragment().charFormat().intProperty(ModelProperty::FieldId) == m_field;
-        if (!continues)
-            closeField();
-    }
+    QList<int> continuing;
+    const QTextBlock next = block.next();
+    if (nextIsParagraph && next.isValid() && next.begin() != next.end())
+        continuing =
+            fieldChain(next.begin().fragment().charFormat().intProperty(ModelProperty::FieldId));
+    qsizetype kept = 0;
+    while (kept < m_openFields.size() && kept < continuing.size() &&
+           m_openFields[kept].id == continuing[kept])
+        ++kept;
+    closeFieldsTo(kept);
     m_w.writeEndElement();
+}
+
+QList<int> DocxStoryWriter::fieldChain(int fieldId) const
+{
+    // Outermost first; the cap stops a damaged chain that loops.
+    QList<int> chain;
+    const RichEditDocument &doc = m_writer.document();
+    for (const Field *f = doc.field(fieldId); f && chain.size() < 16; f = doc.field(f->parent))
+        chain.prepend(f->id);
+    return chain;
 }
 
 void DocxStoryWriter::closeHyperlink()
 {
     if (!m_inHyperlink)
         return;
-    if (m_fieldInHyperlink)
+    while (!m_openFields.isEmpty() && m_openFields.last().inHyperlink)
         closeField();
     m_w.writeEndElement();
     m_inHyperlink = false;
@@ -228,9 +261,14 @@ void DocxStoryWriter::closeHyperlink()
 
 void DocxStoryWriter::closeField()
 {
-    if (m_field == 0)
+    if (m_openFields.isEmpty())
         return;
-    if (m_fieldSimple) {
+    const OpenField f = m_openFields.last();
+    // A simple field is an element around the link inside it.
+    if (f.simple && m_inHyperlink && !f.inHyperlink)
+        closeHyperlink();
+    m_openFields.removeLast();
+    if (f.simple) {
         m_w.writeEndElement();
     } else {
         m_w.writeStartElement(u"w:r"_s);
@@ -238,9 +276,40 @@ void DocxStoryWriter::closeField()
         m_w.writeAttribute(u"w:fldCharType"_s, u"end"_s);
         m_w.writeEndElement();
     }
-    m_field = 0;
-    m_fieldSimple = false;
-    m_fieldInHyperlink = false;
+}
+
+void DocxStoryWriter::closeFieldsTo(qsizetype depth)
+{
+    while (m_openFields.size() > depth)
+        closeField();
+}
+
+void DocxStoryWriter::openField(const Field &field)
+{
+    m_openFields.append({field.id, field.simple, m_inHyperlink});
+    if (field.simple) {
+        m_w.writeStartElement(u"w:fldSimple"_s);
+        m_w.writeAttribute(u"w:instr"_s, field.instruction);
+        if (field.locked)
+            m_w.writeAttribute(u"w:fldLock"_s, u"1"_s);
+        return;
+    }
+    auto fieldChar = [this](const QString &type, bool lock) {
+        m_w.writeStartElement(u"w:r"_s);
+        m_w.writeEmptyElement(u"w:fldChar"_s);
+        m_w.writeAttribute(u"w:fldCharType"_s, type);
+        if (lock)
+            m_w.writeAttribute(u"w:fldLock"_s, u"1"_s);
+        m_w.writeEndElement();
+    };
+    fieldChar(u"begin"_s, field.locked);
+    m_w.writeStartElement(u"w:r"_s);
+    m_w.writeStartElement(u"w:instrText"_s);
+    m_w.writeAttribute(u"xml:space"_s, u"preserve"_s);
+    m_w.writeCharacters(field.instruction);
+    m_w.writeEndElement();
+    m_w.writeEndElement();
+    fieldChar(u"separate"_s, false);
 }
 
 // Word refuses a package whose link targets are no valid URIs ("a b").
@@ -258,60 +327,60 @@ void DocxStoryWriter::writePiece(QStringView text, const QTextCharFormat &format
     const RichEditDocument &doc = m_writer.document();
     if (format.intProperty(ModelProperty::NoteStory) != m_lastNote)
         m_lastNote = 0;
-    int fieldId = format.intProperty(ModelProperty::FieldId);
-    const Field *field = fieldId ? doc.field(fieldId) : nullptr;
-    if (!field)
-        fieldId = 0;
+    const QList<int> chain = fieldChain(format.intProperty(ModelProperty::FieldId));
     // Text of a HYPERLINK field links through the field itself.
     QString href = format.anchorHref();
-    if (field && field->type == FieldType::Hyperlink)
-        href.clear();
-    if (href != m_href) {
-        closeField();
+    for (int id : chain) {
+        if (doc.field(id)->type == FieldType::Hyperlink)
+            href.clear();
+    }
+    // Fields this text is not in end first, then a link it is not in. Of
+    // the fields it is in, complex ones open outside a link that starts
+    // here, as they may go on past it (a table of contents over its linked
+    // entries); simple ones are elements inside it.
+    qsizetype kept = 0;
+    while (kept < m_openFields.size() && kept < chain.size() &&
+           m_openFields[kept].id == chain[kept])
+        ++kept;
+    closeFieldsTo(kept);
+    const bool newLink = href != m_href;
+    if (newLink)
         closeHyperlink();
-        if (!href.isEmpty()) {
-            m_w.writeStartElement(u"w:hyperlink"_s);
-            if (href.startsWith(u'#'))
-                m_w.writeAttribute(u"w:anchor"_s, href.mid(1));
-            else
-                m_w.writeAttribute(u"r:id"_s, m_writer.relationship(m_part, u"hyperlink"_s,
-                                                                    linkTarget(href), true));
-            m_inHyperlink = true;
-            m_href = href;
-        }
+    while (m_openFields.size() < chain.size() && !doc.field(chain[m_openFields.size()])->simple)
+        openField(*doc.field(chain[m_openFields.size()]));
+    if (newLink && !href.isEmpty()) {
+        m_w.writeStartElement(u"w:hyperlink"_s);
+        if (href.startsWith(u'#'))
+            m_w.writeAttribute(u"w:anchor"_s, href.mid(1));
+        else
+            m_w.writeAttribute(
+                u"r:id"_s, m_writer.relationship(m_part, u"hyperlink"_s, linkTarget(href), true));
+        m_inHyperlink = true;
+        m_href = href;
     }
-    if (fieldId != m_field) {
-        closeField();
-        if (field) {
-            m_field = fieldId;
-            m_fieldSimple = field->simple;
-            m_fieldInHyperlink = m_inHyperlink;
-            if (field->simple) {
-                m_w.writeStartElement(u"w:fldSimple"_s);
-                m_w.writeAttribute(u"w:instr"_s, field->instruction);
-                if (field->locked)
-                    m_w.writeAttribute(u"w:fldLock"_s, u"1"_s);
-            } else {
-                auto fieldChar = [this](const QString &type, bool lock) {
-                    m_w.writeStartElement(u"w:r"_s);
-                    m_w.writeEmptyElement(u"w:fldChar"_s);
-                    m_w.writeAttribute(u"w:fldCharType"_s, type);
-                    if (lock)
-                        m_w.writeAttribute(u"w:fldLock"_s, u"1"_s);
-                    m_w.writeEndElement();
-                };
-                fieldChar(u"begin"_s, field->locked);
-                m_w.writeStartElement(u"w:r"_s);
-                m_w.writeStartElement(u"w:instrText"_s);
-                m_w.writeAttribute(u"xml:space"_s, u"preserve"_s);
-                m_w.writeCharacters(field->instruction);
-                m_w.writeEndElement();
-                m_w.writeEndElement();
-                fieldChar(u"separate"_s, false);
-            }
-        }
-    }
+    while (m_openFields.size() < chain.size())
+        openField(*doc.field(chain[m_openFields.size()]));
 
+    // A tracked change wraps its runs.
+    const Revision *revision = doc.revision(format);
+    if (revision) {
+        m_w.writeStartElement(revision->kind == Revision::Kind::Deletion ? u"w:del"_s : u"w:ins"_s);
+        m_w.writeAttribute(u"w:id"_s, number(m_writer.nextAnnotationId()));
+        m_w.writeAttribute(u"w:author"_s, revision->author);
+        if (revision->date.isValid())
+            m_w.writeAttribute(u"w:date"_s,
+                               revision->date.toUTC().toString(u"yyyy-MM-ddTHH:mm:ssZ"_s));
+    }
+    m_deleted = revision && revision->kind == Revision::Kind::Deletion;
+    writeRun(text, format, paragraphStyle);
+    if (revision)
+        m_w.writeEndElement();
+}
+
+void DocxStoryWriter::writeRun(QStringView text, const QTextCharFormat &format,
+                               const QString &paragraphStyle)
+{
+    const RichEditDocument &doc = m_writer.document();
     m_w.writeStartElement(u"w:r"_s);
     const QString charStyle = format.stringProperty(ModelProperty::CharacterStyle);
     const bool knownStyle = !charStyle.isEmpty() && doc.styles().find(charStyle);
@@ -416,7 +485,7 @@ void DocxStoryWriter::writeText(QStringView text, bool *open)
     if (clean.isEmpty())
         return;
     if (!*open) {
-        m_w.writeStartElement(u"w:t"_s);
+        m_w.writeStartElement(m_deleted ? u"w:delText"_s : u"w:t"_s);
         if (clean.front().isSpace() || clean.back().isSpace() || clean.contains(u"  "_s))
             m_w.writeAttribute(u"xml:space"_s, u"preserve"_s);
         *open = true;
@@ -433,7 +502,8 @@ void DocxStoryWriter::writeObject(const QTextCharFormat &format)
     } else if (format.objectType() == FloatingObjectTextFormat) {
         const FloatingObject *object =
             m_writer.document().floatingObject(format.intProperty(ModelProperty::FloatingObjectId));
-        if (object)
+        // A framed paragraph went out before its anchor's paragraph.
+        if (object && !object->paragraphFrame)
             writeFloatingObject(*object);
     }
 }
@@ -704,10 +774,24 @@ void DocxStoryWriter::writeAnchor(const FloatingObject &o, bool textBox)
         m_w.writeAttribute(u"prst"_s, u"rect"_s);
         m_w.writeEmptyElement(u"a:avLst"_s);
         m_w.writeEndElement();
-        // The model keeps no fill or outline; the box shows as our view draws it.
-        m_w.writeEmptyElement(u"a:noFill"_s);
+        auto fill = [this](const QColor &color) {
+            if (!color.isValid()) {
+                m_w.writeEmptyElement(u"a:noFill"_s);
+                return;
+            }
+            m_w.writeStartElement(u"a:solidFill"_s);
+            m_w.writeEmptyElement(u"a:srgbClr"_s);
+            m_w.writeAttribute(u"val"_s, DocxPropertiesWriter::color(color));
+            m_w.writeEndElement();
+        };
+        fill(o.fill);
         m_w.writeStartElement(u"a:ln"_s);
-        m_w.writeEmptyElement(u"a:noFill"_s);
+        if (o.lineColor.isValid() && o.lineWidth > 0) {
+            m_w.writeAttribute(u"w"_s, emu(o.lineWidth));
+            fill(o.lineColor);
+        } else {
+            fill(QColor());
+        }
         m_w.writeEndElement();
         m_w.writeEndElement();
         m_w.writeStartElement(u"wps:txbx"_s);
@@ -715,11 +799,17 @@ void DocxStoryWriter::writeAnchor(const FloatingObject &o, bool textBox)
         DocxStoryWriter(m_writer, m_w, m_part, o.textBoxStory).write();
         m_w.writeEndElement();
         m_w.writeEndElement();
-        m_w.writeEmptyElement(u"wps:bodyPr"_s);
+        m_w.writeStartElement(u"wps:bodyPr"_s);
         m_w.writeAttribute(u"rot"_s, u"0"_s);
         m_w.writeAttribute(u"vert"_s, u"horz"_s);
         m_w.writeAttribute(u"wrap"_s, u"square"_s);
+        m_w.writeAttribute(u"lIns"_s, emu(o.insets.left()));
+        m_w.writeAttribute(u"tIns"_s, emu(o.insets.top()));
+        m_w.writeAttribute(u"rIns"_s, emu(o.insets.right()));
+        m_w.writeAttribute(u"bIns"_s, emu(o.insets.bottom()));
         m_w.writeAttribute(u"anchor"_s, u"t"_s);
+        m_w.writeEmptyElement(o.growsWithText ? u"a:spAutoFit"_s : u"a:noAutofit"_s);
+        m_w.writeEndElement();
         m_w.writeEndElement();
         m_w.writeEndElement();
         m_w.writeEndElement();
@@ -743,9 +833,21 @@ void DocxStoryWriter::writeVmlTextBox(const FloatingObject &o)
     m_w.writeStartElement(u"w:pict"_s);
     m_w.writeStartElement(u"v:rect"_s);
     m_w.writeAttribute(u"style"_s, style);
-    m_w.writeAttribute(u"filled"_s, u"f"_s);
-    m_w.writeAttribute(u"stroked"_s, u"f"_s);
+    if (o.fill.isValid())
+        m_w.writeAttribute(u"fillcolor"_s, o.fill.name());
+    else
+        m_w.writeAttribute(u"filled"_s, u"f"_s);
+    if (o.lineColor.isValid() && o.lineWidth > 0) {
+        m_w.writeAttribute(u"strokecolor"_s, o.lineColor.name());
+        m_w.writeAttribute(u"strokeweight"_s, pt(o.lineWidth));
+    } else {
+        m_w.writeAttribute(u"stroked"_s, u"f"_s);
+    }
     m_w.writeStartElement(u"v:textbox"_s);
+    m_w.writeAttribute(u"inset"_s, pt(o.insets.left()) + u',' + pt(o.insets.top()) + u',' +
+                                       pt(o.insets.right()) + u',' + pt(o.insets.bottom()));
+    if (o.growsWithText)
+        m_w.writeAttribute(u"style"_s, u"mso-fit-shape-to-text:t"_s);
     m_w.writeStartElement(u"w:txbxContent"_s);
     DocxStoryWriter(m_writer, m_w, m_part, o.textBoxStory, false).write();
     m_w.writeEndElement();
@@ -809,6 +911,21 @@ void DocxStoryWriter::writeTable(QTextTable *table)
     if (tf.intProperty(ModelProperty::TableAutoFit) == int(TableAutoFit::Fixed)) {
         m_w.writeEmptyElement(u"w:tblLayout"_s);
         m_w.writeAttribute(u"w:type"_s, u"fixed"_s);
+    }
+    if (tf.hasProperty(ModelProperty::TableLook)) {
+        const int look = tf.intProperty(ModelProperty::TableLook);
+        m_w.writeEmptyElement(u"w:tblLook"_s);
+        m_w.writeAttribute(u"w:val"_s,
+                           QStringLiteral("%1").arg(look, 4, 16, QLatin1Char('0')).toUpper());
+        static const std::pair<const char16_t *, int> parts[] = {
+            {u"w:firstRow", TableLookPart::FirstRow},
+            {u"w:lastRow", TableLookPart::LastRow},
+            {u"w:firstColumn", TableLookPart::FirstColumn},
+            {u"w:lastColumn", TableLookPart::LastColumn},
+            {u"w:noHBand", TableLookPart::NoRowBands},
+            {u"w:noVBand", TableLookPart::NoColumnBands}};
+        for (const auto &[name, bit] : parts)
+            m_w.writeAttribute(QString::fromUtf16(name), look & bit ? u"1"_s : u"0"_s);
     }
     m_w.writeEndElement();
     m_w.writeStartElement(u"w:tblGrid"_s);

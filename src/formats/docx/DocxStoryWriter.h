@@ -1,5 +1,6 @@
 #pragma once
 
+#include "richedit/model/Field.h"
 #include "richedit/model/FloatingObject.h"
 #include "richedit/model/SectionProperties.h"
 
@@ -50,6 +51,7 @@ private:
     void writeTable(QTextTable *table);
     void writeParagraph(const QTextBlock &block, bool nextIsParagraph);
     void writePiece(QStringView text, const QTextCharFormat &format, const QString &paragraphStyle);
+    void writeRun(QStringView text, const QTextCharFormat &format, const QString &paragraphStyle);
     void writeText(QStringView text, bool *open);
     // A footnote or endnote mark as its reference (or, in the note itself,
     // as the note's own mark); false for other text.
@@ -60,8 +62,13 @@ private:
     void writeAnchor(const richedit::FloatingObject &object, bool textBox);
     void writePictureGraphic(const QString &relationship, QSize size, int id);
     void writeVmlTextBox(const richedit::FloatingObject &object);
+    // The field's chain from the outermost field down to it; empty for none.
+    QList<int> fieldChain(int fieldId) const;
+    void openField(const richedit::Field &field);
     void closeHyperlink();
+    // Ends the innermost open field.
     void closeField();
+    void closeFieldsTo(qsizetype depth);
     void breakRun(const QString &type);
 
     DocxWriter &m_writer;
@@ -75,10 +82,17 @@ private:
     // What the runs being written sit in.
     bool m_inHyperlink = false;
     QString m_href;
-    int m_field = 0;
-    bool m_fieldSimple = false;
-    bool m_fieldInHyperlink = false;
-    int m_lastNote = 0; // the note whose reference the last run wrote
+    struct OpenField
+    {
+        int id;
+        bool simple;
+        bool inHyperlink; // opened inside the open w:hyperlink, so ends with it
+    };
+    QList<OpenField> m_openFields; // outermost first
+    // The frame this story's paragraphs are placed in, when it is one.
+    const richedit::FloatingObject *m_frame = nullptr;
+    int m_lastNote = 0;     // the note whose reference the last run wrote
+    bool m_deleted = false; // the run being written is tracked deleted text
 };
 
 } // namespace formats

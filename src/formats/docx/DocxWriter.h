@@ -40,9 +40,10 @@ public:
     // The w:id of a footnote or endnote story, given on first use; the
     // notes parts are written after the main part.
     int noteId(int storyId);
-    // Unique ids for drawing objects and bookmarks.
+    // Unique ids for drawing objects, and for annotations: bookmarks and
+    // tracked changes.
     int nextDrawingId() { return ++m_drawingIds; }
-    int nextBookmarkId() { return m_bookmarkIds++; }
+    int nextAnnotationId() { return m_annotationIds++; }
 
 private:
     struct Part
@@ -79,7 +80,7 @@ private:
     int m_headers = 0;
     int m_footers = 0;
     int m_drawingIds = 0;
-    int m_bookmarkIds = 0;
+    int m_annotationIds = 0;
 };
 
 } // namespace formats

@@ -433,7 +433,8 @@ bool XmlScanner::onOff(const char *localName) const
     if (!hasAttr(localName))
         return true;
     const QStringView v = attr(localName);
-    return !(v == u"0" || v == u"false" || v == u"off" || v == u"none");
+    // VML writes "f" and "t".
+    return !(v == u"0" || v == u"false" || v == u"off" || v == u"none" || v == u"f");
 }
 
 QString XmlScanner::text()

@@ -36,6 +36,12 @@ public:
     // An attribute by local name ("val" finds w:val), empty when absent.
     QStringView attr(const char *localName) const;
     bool hasAttr(const char *localName) const;
+    struct Attribute
+    {
+        QStringView name; // local name
+        QStringView value;
+    };
+    const QVarLengthArray<Attribute, 8> &attributes() const { return m_attributes; }
     int intAttr(const char *localName, int fallback = 0) const;
     // ST_OnOff: present without w:val means on.
     bool onOff(const char *localName = "val") const;
@@ -57,12 +63,6 @@ private:
         Nothing, // a comment or processing instruction
         End      // the end of the part, or an error
     };
-    struct Attribute
-    {
-        QStringView name; // local name
-        QStringView value;
-    };
-
     Token read();
     Token startTag();
     Token endTag();

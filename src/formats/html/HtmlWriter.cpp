@@ -1,5 +1,6 @@
 #include "HtmlWriter.h"
 
+#include "richedit/model/BorderLine.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
@@ -130,6 +131,21 @@ void HtmlWriter::syncLists(int instance, int level)
     }
 }
 
+static QString borderCss(const char16_t *side, qreal width, QTextFrameFormat::BorderStyle style,
+                         const QBrush &brush)
+{
+    QString css = u"border-"_s + QString::fromUtf16(side) + u':';
+    if (width <= 0 || style == QTextFrameFormat::BorderStyle_None)
+        return css + u"none;"_s;
+    css += px(width) + u' ';
+    css += style == QTextFrameFormat::BorderStyle_Dotted   ? u"dotted"_s
+           : style == QTextFrameFormat::BorderStyle_Dashed ? u"dashed"_s
+           : style == QTextFrameFormat::BorderStyle_Double ? u"double"_s
+                                                           : u"solid"_s;
+    return css + u' ' + (brush.style() == Qt::NoBrush ? u"#000000"_s : cssColor(brush.color())) +
+           u';';
+}
+
 void HtmlWriter::writeParagraph(const QTextBlock &block)
 {
     const QTextBlockFormat f = block.blockFormat();
@@ -168,6 +184,19 @@ void HtmlWriter::writeParagraph(const QTextBlock &block)
     const QColor back = brushColor(f, QTextFormat::BackgroundBrush);
     if (back.isValid())
         css += u"background-color:"_s + cssColor(back) + u';';
+    static const std::pair<int, const char16_t *> edges[] = {
+        {ModelProperty::BorderTop, u"top"},
+        {ModelProperty::BorderLeft, u"left"},
+        {ModelProperty::BorderBottom, u"bottom"},
+        {ModelProperty::BorderRight, u"right"}};
+    for (const auto &[property, side] : edges) {
+        const BorderLine line = BorderLine::fromProperty(f.property(property));
+        if (line.isNone())
+            continue;
+        css += borderCss(side, line.width, line.style,
+                         line.color.isValid() ? QBrush(line.color) : QBrush());
+        css += u"padding-"_s + QString::fromUtf16(side) + u':' + px(line.space) + u';';
+    }
     m_out += u'<' + tag + u" style=\""_s + css + u"\">"_s;
 
     const QTextCharFormat &base = styleFormat(style);
@@ -251,6 +280,19 @@ void HtmlWriter::writeRun(QStringView text, const QTextCharFormat &f, const QTex
         else if (f.fontCapitalization() == QFont::AllUppercase)
             css += u"text-transform:uppercase;"_s;
     }
+    // Tracked changes keep their meaning in HTML's own change elements.
+    const Revision *revision = m_doc.revision(f);
+    const QString change = !revision                                    ? QString()
+                           : revision->kind == Revision::Kind::Deletion ? u"del"_s
+                                                                        : u"ins"_s;
+    if (!change.isEmpty()) {
+        m_out += u'<' + change;
+        if (!revision->author.isEmpty())
+            m_out += u" title=\""_s + revision->author.toHtmlEscaped() + u'"';
+        if (revision->date.isValid())
+            m_out += u" datetime=\""_s + revision->date.toUTC().toString(Qt::ISODate) + u'"';
+        m_out += u'>';
+    }
     if (!css.isEmpty())
         m_out += u"<span style=\""_s + css + u"\">"_s;
     qsizetype from = 0;
@@ -266,6 +308,8 @@ void HtmlWriter::writeRun(QStringView text, const QTextCharFormat &f, const QTex
     }
     if (!css.isEmpty())
         m_out += u"</span>"_s;
+    if (!change.isEmpty())
+        m_out += u"</"_s + change + u'>';
 }
 
 void HtmlWriter::writeImage(const QString &imageId, double width, double height)
@@ -278,21 +322,6 @@ void HtmlWriter::writeImage(const QString &imageId, double width, double height)
              QString::fromLatin1(e.bytes.toBase64()) + u"\" width=\""_s +
              QString::number(qRound(width / 15)) + u"\" height=\""_s +
              QString::number(qRound(height / 15)) + u"\">"_s;
-}
-
-static QString borderCss(const char16_t *side, qreal width, QTextFrameFormat::BorderStyle style,
-                         const QBrush &brush)
-{
-    QString css = u"border-"_s + QString::fromUtf16(side) + u':';
-    if (width <= 0 || style == QTextFrameFormat::BorderStyle_None)
-        return css + u"none;"_s;
-    css += px(width) + u' ';
-    css += style == QTextFrameFormat::BorderStyle_Dotted   ? u"dotted"_s
-           : style == QTextFrameFormat::BorderStyle_Dashed ? u"dashed"_s
-           : style == QTextFrameFormat::BorderStyle_Double ? u"double"_s
-                                                           : u"solid"_s;
-    return css + u' ' + (brush.style() == Qt::NoBrush ? u"#000000"_s : cssColor(brush.color())) +
-           u';';
 }
 
 void HtmlWriter::writeTable(QTextTable *table)

@@ -2,6 +2,7 @@
 
 #include "formats/SymbolFontText.h"
 
+#include "richedit/model/BorderLine.h"
 #include "richedit/model/ModelProperty.h"
 
 #include <QCoreApplication>
@@ -201,15 +202,13 @@ bool RtfReader::read()
     }
     flushBytes();
     leaveTable();
-    // A final \par ends the last paragraph; it starts no empty one.
-    flush();
-    if (m_cursor.block().length() == 1 && m_cursor.block().previous().isValid() &&
-        !QTextCursor(m_cursor.block().previous()).currentTable() &&
-        !m_cursor.block().previous().blockFormat().hasProperty(ModelProperty::SectionBreak)) {
-        m_cursor.deletePreviousChar();
-    } else {
-        finishParagraph();
+    if (m_state.story != 0) {
+        // The file ended inside a header or footer.
+        finishStory();
+        m_cursor = m_bodyCursor;
     }
+    // A final \par ends the last paragraph; it starts no empty one.
+    finishStory();
 
     StyleSheet &styles = m_doc->styles();
     styles.setDefaultCharFormat(m_defaultChar);
@@ -236,21 +235,21 @@ bool RtfReader::read()
 bool RtfReader::destinationWord(const QByteArray &w)
 {
     static const QByteArrayList skipped = {
-        "header",       "headerl",  "headerr",    "headerf",   "footer",
-        "footerl",      "footerr",  "footerf",    "footnote",  "annotation",
-        "pntext",       "listtext", "nonshppict", "pn",        "levelnumbers",
-        "listname",     "rsidtbl",  "xmlnstbl",   "themedata", "colorschememapping",
-        "latentstyles", "datastore"};
+        "footnote",  "annotation",         "pntext",       "listtext", "nonshppict",
+        "pn",        "levelnumbers",       "listname",     "rsidtbl",  "xmlnstbl",
+        "themedata", "colorschememapping", "latentstyles", "datastore"};
+    static const QByteArrayList headersAndFooters = {"header", "headerl", "headerr", "headerf",
+                                                     "footer", "footerl", "footerr", "footerf"};
     State &s = m_state;
     if (skipped.contains(w)) {
         s.destination = Destination::Skip;
-        const QString left = w.startsWith("header") || w.startsWith("footer")
-                                 ? tr("headers and footers (left out)")
-                             : w == "footnote"   ? tr("footnotes and endnotes (left out)")
+        const QString left = w == "footnote"     ? tr("footnotes and endnotes (left out)")
                              : w == "annotation" ? tr("comments (left out)")
                                                  : QString();
         if (!left.isEmpty() && !m_notes.contains(left))
             m_notes.append(left);
+    } else if (headersAndFooters.contains(w)) {
+        beginHeaderFooter(w);
     } else if (w == "fonttbl") {
         s.destination = Destination::FontTable;
     } else if (w == "colortbl") {
@@ -294,6 +293,7 @@ bool RtfReader::destinationWord(const QByteArray &w)
                 Field field;
                 field.instruction = f.instruction;
                 field.locked = f.locked;
+                field.parent = s.fieldId; // the result this field sits in
                 f.id = m_doc->addField(field);
             }
             s.fieldId = f.id;
@@ -303,6 +303,8 @@ bool RtfReader::destinationWord(const QByteArray &w)
         s.bookmark = w == "bkmkstart" ? 1 : 2;
         s.target = &m_collected;
         m_collected.clear();
+    } else if (w == "revtbl") {
+        s.destination = Destination::RevisionTable;
     } else if (w == "defchp") {
         s.destination = Destination::DefaultChar;
         s.chars = QTextCharFormat();
@@ -370,6 +372,7 @@ void RtfReader::characterWord(const QByteArray &w, int v, bool has, QTextCharFor
         c->setFontLetterSpacing(v / 20.0);
     } else if (w == "plain") {
         *c = QTextCharFormat();
+        m_state.inserted = m_state.deleted = false;
         m_state.font = m_defaultFont;
         if (m_fonts.contains(m_defaultFont) && !m_fonts.value(m_defaultFont).name.isEmpty())
             c->setFontFamilies({m_fonts.value(m_defaultFont).name});
@@ -384,12 +387,62 @@ void RtfReader::characterWord(const QByteArray &w, int v, bool has, QTextCharFor
     }
 }
 
+bool RtfReader::revisionWord(const QByteArray &w, int v, bool has)
+{
+    State &s = m_state;
+    const bool on = !has || v != 0;
+    if (w == "revised")
+        s.inserted = on;
+    else if (w == "deleted")
+        s.deleted = on;
+    else if (w == "revauth")
+        s.insertAuthor = v;
+    else if (w == "revauthdel")
+        s.deleteAuthor = v;
+    else if (w == "revdttm")
+        s.insertTime = v;
+    else if (w == "revdttmdel")
+        s.deleteTime = v;
+    else
+        return false;
+    return true;
+}
+
+// RTF's packed date: minute, hour, day, month and years since 1900 in bit
+// fields from the lowest.
+static QDateTime unpackDate(quint32 v)
+{
+    const QDate date(1900 + int((v >> 20) & 0x1FF), int((v >> 16) & 0xF), int((v >> 11) & 0x1F));
+    const QTime time(int((v >> 6) & 0x1F), int(v & 0x3F));
+    return date.isValid() && time.isValid() ? QDateTime(date, time, Qt::UTC) : QDateTime();
+}
+
+int RtfReader::revisionId() const
+{
+    const State &s = m_state;
+    if (!s.inserted && !s.deleted)
+        return 0;
+    const int author = s.deleted ? s.deleteAuthor : s.insertAuthor;
+    const int time = s.deleted ? s.deleteTime : s.insertTime;
+    const QString key = QStringLiteral("%1 %2 %3").arg(int(s.deleted)).arg(author).arg(time);
+    int &id = m_revisionIds[key];
+    if (id == 0) {
+        Revision r;
+        r.kind = s.deleted ? Revision::Kind::Deletion : Revision::Kind::Insertion;
+        r.author = m_revisionAuthors.value(author);
+        r.date = unpackDate(quint32(time));
+        id = m_doc->addRevision(r);
+    }
+    return id;
+}
+
 bool RtfReader::paragraphWord(const QByteArray &w, int v, bool has, State &s)
 {
     QTextBlockFormat &p = s.para;
     const bool on = !has || v != 0;
     if (w == "pard") {
         p = QTextBlockFormat();
+        m_paragraphEdges.clear();
         s.inTable = false;
         s.paragraphStyle = StyleSheet::normalStyleName();
         m_cellEdge = -1;
@@ -535,6 +588,67 @@ bool RtfReader::sectionWord(const QByteArray &w, int v)
     return true;
 }
 
+bool RtfReader::borderWord(const QByteArray &w, int v)
+{
+    static const QHash<QByteArray, QList<int>> sides = {
+        {"brdrt", {ModelProperty::BorderTop}},
+        {"brdrl", {ModelProperty::BorderLeft}},
+        {"brdrb", {ModelProperty::BorderBottom}},
+        {"brdrr", {ModelProperty::BorderRight}},
+        {"brdrbtw", {ModelProperty::BorderBetween}},
+        {"box",
+         {ModelProperty::BorderTop, ModelProperty::BorderLeft, ModelProperty::BorderBottom,
+          ModelProperty::BorderRight}}};
+    QTextBlockFormat &para = m_state.para;
+    // What follows a paragraph edge describes it: a single 0.75 pt line
+    // unless said otherwise.
+    if (const auto side = sides.constFind(w); side != sides.cend()) {
+        m_cellEdge = -1;
+        m_paragraphEdges = *side;
+        BorderLine line;
+        line.style = QTextFrameFormat::BorderStyle_Solid;
+        line.width = 15;
+        for (int property : m_paragraphEdges)
+            para.setProperty(property, line.toProperty());
+        return true;
+    }
+    static const QByteArrayList details = {
+        "brdrw",  "brsp",   "brdrcf",  "brdrnone", "brdrnil",  "brdrs",     "brdrth",
+        "brdrsh", "brdrdb", "brdrdot", "brdrdash", "brdrhair", "brdrdashsm"};
+    if (!details.contains(w))
+        return false;
+    if (m_cellEdge >= 0) {
+        if (w == "brdrw")
+            m_cellDef.border[m_cellEdge] = qMax(1, v);
+        else if (w == "brdrnone" || w == "brdrnil")
+            m_cellDef.border[m_cellEdge] = 0;
+        else if (w == "brdrcf" && v > 0 && v < m_colors.size())
+            m_cellDef.borderColor[m_cellEdge] = m_colors[v];
+        return true;
+    }
+    for (int property : std::as_const(m_paragraphEdges)) {
+        BorderLine line = BorderLine::fromProperty(para.property(property));
+        if (w == "brdrw")
+            line.width = qBound(1, v, 1440);
+        else if (w == "brsp")
+            line.space = qBound(0, v, 1440);
+        else if (w == "brdrcf")
+            line.color = v > 0 && v < m_colors.size() ? m_colors[v] : QColor();
+        else if (w == "brdrnone" || w == "brdrnil")
+            line.style = QTextFrameFormat::BorderStyle_None;
+        else if (w == "brdrdb")
+            line.style = QTextFrameFormat::BorderStyle_Double;
+        else if (w == "brdrdot")
+            line.style = QTextFrameFormat::BorderStyle_Dotted;
+        else if (w == "brdrdash" || w == "brdrdashsm")
+            line.style = QTextFrameFormat::BorderStyle_Dashed;
+        else
+            line.style = QTextFrameFormat::BorderStyle_Solid;
+        para.setProperty(property, line.toProperty());
+    }
+    return true;
+}
+
 bool RtfReader::tableWord(const QByteArray &w, int v)
 {
     if (w == "trowd") {
@@ -565,17 +679,7 @@ bool RtfReader::tableWord(const QByteArray &w, int v)
         m_cellEdge = w == "clbrdrt" ? 0 : w == "clbrdrl" ? 1 : w == "clbrdrb" ? 2 : 3;
         m_cellDef.border[m_cellEdge] = 15;
         m_cellDef.borderColor[m_cellEdge] = Qt::black;
-    } else if (w == "brdrw") {
-        if (m_cellEdge >= 0)
-            m_cellDef.border[m_cellEdge] = qMax(1, v);
-    } else if (w == "brdrnone" || w == "brdrnil") {
-        if (m_cellEdge >= 0)
-            m_cellDef.border[m_cellEdge] = 0;
-    } else if (w == "brdrcf") {
-        if (m_cellEdge >= 0 && v > 0 && v < m_colors.size())
-            m_cellDef.borderColor[m_cellEdge] = m_colors[v];
-    } else if (w == "brdrt" || w == "brdrl" || w == "brdrb" || w == "brdrr" || w == "box") {
-        m_cellEdge = -1; // paragraph borders: not in the model
+        m_paragraphEdges.clear();
     } else if (w == "trrh") {
         m_rowHeight = v;
     } else if (w == "trhdr") {
@@ -672,6 +776,7 @@ void RtfReader::control(const RtfToken &t)
         return;
     case Destination::Collect:
     case Destination::FieldInstruction:
+    case Destination::RevisionTable:
         return;
     default:
         break;
@@ -713,7 +818,8 @@ void RtfReader::control(const RtfToken &t)
             {"-", 0x00AD},      {"_", 0x2011}};
         text(QString(QChar(chars.value(w))));
     } else if (!paragraphWord(w, t.parameter, t.hasParameter, s) && !sectionWord(w, t.parameter) &&
-               !tableWord(w, t.parameter)) {
+               !borderWord(w, t.parameter) && !tableWord(w, t.parameter) &&
+               !revisionWord(w, t.parameter, t.hasParameter)) {
         characterWord(w, t.parameter, t.hasParameter, &s.chars);
     }
 }
@@ -752,6 +858,16 @@ void RtfReader::text(const QString &t)
     case Destination::StyleEntry:
         m_styleEntry.name += t;
         return;
+    case Destination::RevisionTable:
+        for (QChar c : t) {
+            if (c == u';') {
+                m_revisionAuthors.append(m_revisionAuthor.trimmed());
+                m_revisionAuthor.clear();
+            } else {
+                m_revisionAuthor += c;
+            }
+        }
+        return;
     case Destination::Collect:
         *s.target += t;
         return;
@@ -780,8 +896,52 @@ void RtfReader::text(const QString &t)
     appendText(t);
 }
 
+void RtfReader::beginHeaderFooter(const QByteArray &w)
+{
+    State &s = m_state;
+    // Only the body holds headers and footers; one inside another is damage.
+    if (s.story != 0 || s.destination != Destination::Text) {
+        s.destination = Destination::Skip;
+        return;
+    }
+    leaveTable();
+    flush();
+    const bool header = w.startsWith("header");
+    const int id = m_doc->createStory(header ? StoryKind::Header : StoryKind::Footer);
+    const char side = w.size() == 7 ? w.back() : 0; // "headerf", "footerl"
+    const HeaderFooterType type = side == 'f'   ? HeaderFooterType::First
+                                  : side == 'l' ? HeaderFooterType::Even
+                                                : HeaderFooterType::Odd;
+    (header ? m_section.headers : m_section.footers)[int(type)] = id;
+    m_bodyCursor = m_cursor;
+    m_cursor = QTextCursor(m_doc->story(id));
+    s.story = id;
+    s.inTable = false;
+}
+
+void RtfReader::finishStory()
+{
+    flush();
+    if (m_cursor.block().length() == 1 && m_cursor.block().previous().isValid() &&
+        !QTextCursor(m_cursor.block().previous()).currentTable() &&
+        !m_cursor.block().previous().blockFormat().hasProperty(ModelProperty::SectionBreak)) {
+        m_cursor.deletePreviousChar();
+    } else {
+        finishParagraph();
+    }
+}
+
 void RtfReader::endGroup(const State &closed)
 {
+    if (closed.story != 0 && m_state.story != closed.story) {
+        // The story's last paragraph takes the formatting stated inside it.
+        const State outer = m_state;
+        m_state = closed;
+        leaveTable();
+        finishStory();
+        m_state = outer;
+        m_cursor = m_bodyCursor;
+    }
     // Only the group that opened a destination finishes it.
     const bool opened = closed.destination != m_state.destination;
     switch (opened ? closed.destination : Destination::Text) {
@@ -815,7 +975,8 @@ void RtfReader::endGroup(const State &closed)
         insertPicture();
         break;
     case Destination::Collect:
-        if (closed.bookmark != 0) {
+        // Bookmarks are kept in the body only.
+        if (closed.bookmark != 0 && closed.story == 0) {
             const QString name = m_collected.trimmed();
             if (closed.bookmark == 1) {
                 m_bookmarkStarts.insert(name, position());
@@ -873,6 +1034,8 @@ QTextCharFormat RtfReader::runFormat() const
     f.merge(m_state.chars);
     if (!m_state.characterStyle.isEmpty())
         f.setProperty(ModelProperty::CharacterStyle, m_state.characterStyle);
+    if (const int revision = revisionId())
+        f.setProperty(ModelProperty::Revision, revision);
     if (m_state.fieldId != 0) {
         f.setProperty(ModelProperty::FieldId, m_state.fieldId);
         const Field *field = m_doc->field(m_state.fieldId);

@@ -53,7 +53,8 @@ private:
         ListLevel,
         LevelText,
         OverrideTable,
-        OverrideEntry
+        OverrideEntry,
+        RevisionTable // authors of tracked changes, ';' after each
     };
     // What a group changes and its end restores.
     struct State
@@ -71,6 +72,13 @@ private:
         int fieldId = 0;        // inside \fldrslt
         QString *target = nullptr;
         int bookmark = 0; // 1: start, 2: end
+        // Tracked changes: \revised and \deleted with their authors
+        // (indexes into the revision table) and times (packed dates).
+        bool inserted = false;
+        bool deleted = false;
+        int insertAuthor = 0, deleteAuthor = 0;
+        int insertTime = 0, deleteTime = 0;
+        int story = 0; // the header or footer being read; 0 in the body
     };
     struct FieldBuild
     {
@@ -96,11 +104,20 @@ private:
     void control(const RtfToken &t);
     bool destinationWord(const QByteArray &word);
     void characterWord(const QByteArray &word, int value, bool has, QTextCharFormat *chars);
+    bool revisionWord(const QByteArray &word, int value, bool has);
+    // The model's tracked change for the current run's marks, 0 for none.
+    int revisionId() const;
     bool paragraphWord(const QByteArray &word, int value, bool has, State &s);
     bool sectionWord(const QByteArray &word, int value);
+    // Paragraph and cell border edges and what describes them.
+    bool borderWord(const QByteArray &word, int value);
     bool tableWord(const QByteArray &word, int value);
     void text(const QString &text);
     void endGroup(const State &closed);
+    // Starts reading a header or footer group into a story of its own.
+    void beginHeaderFooter(const QByteArray &word);
+    // Drops the empty paragraph a final \par leaves, or finishes the last one.
+    void finishStory();
     QString decodeBytes();
     void flushBytes();
     QTextCharFormat runFormat() const;
@@ -128,6 +145,7 @@ private:
     QList<State> m_stack;
     State m_state;
     QTextCursor m_cursor;
+    QTextCursor m_bodyCursor; // where the body goes on after a header or footer
     QString m_pending;
     QTextCharFormat m_pendingFormat;
     QByteArray m_bytes; // \'hh bytes waiting to be decoded together
@@ -163,6 +181,9 @@ private:
     QHash<QString, int> m_bookmarkStarts;
     QList<QPair<QString, richedit::DocumentRange>> m_bookmarks;
     QString m_collected; // bookmark name being read
+    QStringList m_revisionAuthors;
+    QString m_revisionAuthor;                  // the entry being read
+    mutable QHash<QString, int> m_revisionIds; // kind, author and time -> model id
     bool m_pageBreakNext = false;
     bool m_columnBreakNext = false;
     // Tables: the one being built, the row being defined and the cells made.
@@ -175,6 +196,7 @@ private:
     QList<CellDef> m_rowDef;
     CellDef m_cellDef;
     int m_cellEdge = -1;
+    QList<int> m_paragraphEdges; // the paragraph border edges being described
     int m_rowHeight = 0;
     bool m_rowHeader = false;
     bool m_rowKeep = false;

@@ -1,5 +1,6 @@
 #include "RtfWriter.h"
 
+#include "richedit/model/BorderLine.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
@@ -92,6 +93,34 @@ int RtfWriter::colorIndex(const QColor &color)
     return int(i) + 1;
 }
 
+int RtfWriter::revisionAuthorIndex(const QString &author)
+{
+    if (m_revisionAuthors.isEmpty())
+        m_revisionAuthors.append(QStringLiteral("Unknown"));
+    qsizetype i = author.isEmpty() ? 0 : m_revisionAuthors.indexOf(author, 1);
+    if (i < 0) {
+        m_revisionAuthors.append(author);
+        i = m_revisionAuthors.size() - 1;
+    }
+    return int(i);
+}
+
+// RTF's packed date: minute, hour, day, month, years since 1900 and weekday
+// in bit fields from the lowest, as the signed 32-bit number RTF's
+// parameters are; 0 when unknown.
+static qint32 packDate(const QDateTime &when)
+{
+    if (!when.isValid())
+        return 0;
+    const QDateTime t = when.toUTC();
+    const int year = t.date().year() - 1900;
+    if (year < 0 || year > 0x1FF)
+        return 0;
+    return qint32(quint32(t.time().minute()) | quint32(t.time().hour()) << 6 |
+                  quint32(t.date().day()) << 11 | quint32(t.date().month()) << 16 |
+                  quint32(year) << 20 | quint32(t.date().dayOfWeek() % 7) << 29);
+}
+
 void RtfWriter::writeCharacterProperties(const QTextCharFormat &f, const QTextCharFormat &base,
                                          QByteArray *out)
 {
@@ -146,6 +175,30 @@ void RtfWriter::writeParagraphProperties(const QTextBlockFormat &f, const QTextB
         if (qRound(value) != qRound(baseValue))
             word(out, w, qRound(value));
     };
+    static const std::pair<int, const char *> edges[] = {{ModelProperty::BorderTop, "brdrt"},
+                                                         {ModelProperty::BorderLeft, "brdrl"},
+                                                         {ModelProperty::BorderBottom, "brdrb"},
+                                                         {ModelProperty::BorderRight, "brdrr"},
+                                                         {ModelProperty::BorderBetween, "brdrbtw"}};
+    for (const auto &[property, name] : edges) {
+        if (f.property(property) == base.property(property))
+            continue;
+        const BorderLine line = BorderLine::fromProperty(f.property(property));
+        word(out, name);
+        if (line.isNone()) {
+            word(out, "brdrnone");
+            continue;
+        }
+        word(out, line.style == QTextFrameFormat::BorderStyle_Double   ? "brdrdb"
+                  : line.style == QTextFrameFormat::BorderStyle_Dotted ? "brdrdot"
+                  : line.style == QTextFrameFormat::BorderStyle_Dashed ? "brdrdash"
+                                                                       : "brdrs");
+        word(out, "brdrw", line.width);
+        if (line.space > 0)
+            word(out, "brsp", line.space);
+        if (line.color.isValid())
+            word(out, "brdrcf", colorIndex(line.color));
+    }
     length("li", f.leftMargin(), base.leftMargin());
     length("ri", f.rightMargin(), base.rightMargin());
     length("fi", f.textIndent(), base.textIndent());
@@ -243,24 +296,13 @@ QByteArray RtfWriter::write()
     m_out += '\n';
     int section = 0;
     writeSection(first);
-    const QTextFrame *root = m_doc.mainStory()->rootFrame();
-    for (auto it = root->begin(); !it.atEnd();) {
-        QTextTable *table = qobject_cast<QTextTable *>(it.currentFrame());
-        const QTextBlock block = it.currentBlock();
-        ++it;
-        if (table) {
-            writeTable(table);
-            continue;
-        }
-        writeBlock(block, false);
-        if (!it.atEnd())
-            m_out += "\\par\n";
+    writeStory(m_doc.mainStory(), [&](const QTextBlock &block) {
         if (block.blockFormat().hasProperty(ModelProperty::SectionBreak) &&
             section + 1 < m_doc.sectionCount()) {
             m_out += "\\sect";
             writeSection(m_doc.sectionProperties(++section));
         }
-    }
+    });
     writeMarkers(INT_MAX);
 
     QByteArray head = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
@@ -277,6 +319,17 @@ QByteArray RtfWriter::write()
         head += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) +
                 "\\blue" + QByteArray::number(c.blue()) + ';';
     head += "}\n" + defaults + '\n' + sheet + '\n' + lists;
+    if (!m_revisionAuthors.isEmpty()) {
+        head += "{\\*\\revtbl ";
+        for (const QString &author : std::as_const(m_revisionAuthors)) {
+            const QByteArray body = m_out;
+            m_out.clear();
+            writeText(author);
+            head += '{' + m_out + ";}";
+            m_out = body;
+        }
+        head += "}\n";
+    }
     const DocumentProperties &p = m_doc.settings().properties;
     head += "{\\info";
     const std::pair<const char *, const QString *> info[] = {
@@ -372,6 +425,49 @@ QByteArray RtfWriter::listTables()
     return tables;
 }
 
+void RtfWriter::writeStory(const QTextDocument *story,
+                           const std::function<void(const QTextBlock &)> &afterBlock)
+{
+    const QTextFrame *root = story->rootFrame();
+    for (auto it = root->begin(); !it.atEnd();) {
+        QTextTable *table = qobject_cast<QTextTable *>(it.currentFrame());
+        const QTextBlock block = it.currentBlock();
+        ++it;
+        if (table) {
+            writeTable(table);
+            continue;
+        }
+        writeBlock(block, false);
+        if (!it.atEnd())
+            m_out += "\\par\n";
+        if (afterBlock)
+            afterBlock(block);
+    }
+}
+
+void RtfWriter::writeHeadersAndFooters(const SectionProperties &s)
+{
+    const bool evenAndOdd = m_doc.settings().evenAndOddHeaders;
+    for (const bool header : {true, false}) {
+        for (int type = 0; type < HeaderFooterTypeCount; ++type) {
+            const int id = (header ? s.headers : s.footers)[type];
+            const QTextDocument *story = m_doc.story(id);
+            if (id == 0 || !story)
+                continue;
+            QByteArray name = header ? "header" : "footer";
+            if (type == int(HeaderFooterType::First))
+                name += 'f';
+            else if (type == int(HeaderFooterType::Even))
+                name += 'l';
+            else if (evenAndOdd)
+                name += 'r';
+            m_out += "{\\" + name + ' ';
+            writeStory(story);
+            m_out += "\\par}\n";
+        }
+    }
+}
+
 void RtfWriter::writeSection(const SectionProperties &s)
 {
     word(&m_out, "sectd");
@@ -422,6 +518,7 @@ void RtfWriter::writeSection(const SectionProperties &s)
         word(&m_out, "pgnrestart");
     }
     m_out += '\n';
+    writeHeadersAndFooters(s);
 }
 
 void RtfWriter::writeMarkers(int position)
@@ -437,6 +534,8 @@ void RtfWriter::writeMarkers(int position)
 
 void RtfWriter::writeBlock(const QTextBlock &block, bool inTable)
 {
+    // Bookmarks are the body's; headers and footers have none.
+    const bool body = block.document() == m_doc.mainStory();
     const QTextBlockFormat f = block.blockFormat();
     const QString style = f.stringProperty(ModelProperty::ParagraphStyle);
     word(&m_out, "pard");
@@ -464,50 +563,58 @@ void RtfWriter::writeBlock(const QTextBlock &block, bool inTable)
         const int start = fragment.position();
         qsizetype done = 0;
         while (done < text.size()) {
-            writeMarkers(start + int(done));
+            if (body)
+                writeMarkers(start + int(done));
             qsizetype length = text.size() - done;
-            if (m_nextMarker < m_markers.size())
+            if (body && m_nextMarker < m_markers.size())
                 length = qMin<qsizetype>(length, m_markers[m_nextMarker].position - start - done);
             writeRun(QStringView(text).mid(done, length), fragment.charFormat());
             done += length;
         }
     }
-    closeField();
-    writeMarkers(block.position() + block.length() - 1);
+    closeFieldsTo(0);
+    if (body)
+        writeMarkers(block.position() + block.length() - 1);
 }
 
-void RtfWriter::closeField()
+void RtfWriter::closeFieldsTo(qsizetype depth)
 {
-    if (m_field == 0 && m_href.isEmpty())
-        return;
-    m_out += "}}";
-    m_field = 0;
-    m_href.clear();
+    while (m_openFields.size() > depth) {
+        m_out += "}}";
+        m_openFields.removeLast();
+    }
 }
 
 void RtfWriter::writeRun(QStringView text, const QTextCharFormat &format)
 {
-    int fieldId = format.intProperty(ModelProperty::FieldId);
-    const Field *field = fieldId ? m_doc.field(fieldId) : nullptr;
-    if (!field)
-        fieldId = 0;
-    // A link outside a field goes out as the HYPERLINK field RTF has for it.
-    const QString href = field ? QString() : format.anchorHref();
-    if (fieldId != m_field || href != m_href) {
-        closeField();
-        if (field || !href.isEmpty()) {
-            m_out += "{\\field";
-            if (field && field->locked)
-                m_out += "{\\fldlock}";
-            m_out += "{\\*\\fldinst {";
-            writeText(field ? field->instruction
-                      : href.startsWith(u'#')
-                          ? QStringLiteral("HYPERLINK \\l \"%1\"").arg(href.mid(1))
-                          : QStringLiteral("HYPERLINK \"%1\"").arg(href));
-            m_out += "}}{\\fldrslt ";
-            m_field = fieldId;
-            m_href = href;
-        }
+    // The fields the text is in, outermost first (the cap stops a damaged
+    // chain that loops), then a link outside any HYPERLINK field as the
+    // HYPERLINK field RTF has for it.
+    QList<std::pair<int, QString>> chain; // field id, or 0 with the link
+    bool linked = false;
+    for (const Field *f = m_doc.field(format.intProperty(ModelProperty::FieldId));
+         f && chain.size() < 16; f = m_doc.field(f->parent)) {
+        chain.prepend({f->id, QString()});
+        linked = linked || f->type == FieldType::Hyperlink;
+    }
+    if (!linked && !format.anchorHref().isEmpty())
+        chain.append({0, format.anchorHref()});
+    qsizetype kept = 0;
+    while (kept < m_openFields.size() && kept < chain.size() && m_openFields[kept] == chain[kept])
+        ++kept;
+    closeFieldsTo(kept);
+    for (qsizetype i = kept; i < chain.size(); ++i) {
+        const Field *field = m_doc.field(chain[i].first);
+        const QString &href = chain[i].second;
+        m_out += "{\\field";
+        if (field && field->locked)
+            m_out += "{\\fldlock}";
+        m_out += "{\\*\\fldinst {";
+        writeText(field                   ? field->instruction
+                  : href.startsWith(u'#') ? QStringLiteral("HYPERLINK \\l \"%1\"").arg(href.mid(1))
+                                          : QStringLiteral("HYPERLINK \"%1\"").arg(href));
+        m_out += "}}{\\fldrslt ";
+        m_openFields.append(chain[i]);
     }
     if (format.objectType() == QTextFormat::ImageObject) {
         const QTextImageFormat image = format.toImageFormat();
@@ -535,6 +642,14 @@ void RtfWriter::writeRun(QStringView text, const QTextCharFormat &format)
         ++n;
     }
     writeCharacterProperties(format, m_doc.styles().defaultCharFormat(), &m_out);
+    if (const Revision *revision = m_doc.revision(format)) {
+        const bool deleted = revision->kind == Revision::Kind::Deletion;
+        word(&m_out, deleted ? "deleted" : "revised");
+        word(&m_out, deleted ? "revauthdel" : "revauth", revisionAuthorIndex(revision->author));
+        if (const qint32 date = packDate(revision->date))
+            word(&m_out, deleted ? "revdttmdel" : "revdttm", date);
+        m_out += ' ';
+    }
     writeText(text);
     m_out += '}';
 }

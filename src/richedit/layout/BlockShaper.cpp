@@ -1,5 +1,6 @@
 #include "BlockShaper.h"
 
+#include "DisplayFormats.h"
 #include "LayoutDevice.h"
 #include "richedit/model/ModelProperty.h"
 
@@ -123,8 +124,8 @@ const ShapedBlock *BlockShaper::current(const QTextBlock &block)
     return &data->shape;
 }
 
-const ShapedBlock &BlockShaper::shape(const QTextBlock &block, qreal width,
-                                      const SpanFunction &spanAt)
+const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QTextBlock &block,
+                                      qreal width, const SpanFunction &spanAt)
 {
     if (!spanAt) {
         if (const ShapedBlock *c = cached(block, width))
@@ -153,6 +154,9 @@ const ShapedBlock &BlockShaper::shape(const QTextBlock &block, qreal width,
     const qreal defaultTab = block.document()->defaultTextOption().tabStopDistance();
     applyTabStops(&option, f, defaultTab > 0 ? defaultTab : 720);
     layout->setTextOption(option);
+    const QList<QTextLayout::FormatRange> shown = DisplayFormats::formats(model, block);
+    if (!shown.isEmpty() || !layout->formats().isEmpty())
+        layout->setFormats(shown);
 
     // The font that sets the paragraph's line gap: its first run's.
     QFont font = block.charFormat().font();

@@ -7,6 +7,8 @@
 
 namespace richedit {
 
+class RichEditDocument;
+
 // Where a line may go: its left edge and width inside the area, or a
 // place further down when something blocks the whole width.
 struct LineSpan
@@ -40,10 +42,11 @@ public:
     // null for a plain full-width area.
     using SpanFunction = std::function<LineSpan(qreal localTop, qreal height)>;
 
-    // Shapes `block` for `width`, reusing the cached lines when nothing
-    // changed since they were made.
-    static const ShapedBlock &shape(const QTextBlock &block, qreal width,
-                                    const SpanFunction &spanAt = {});
+    // Shapes `block` of `model`'s main story for `width`, reusing the cached
+    // lines when nothing changed since they were made. Tracked changes get
+    // their marks and hidden text takes no room.
+    static const ShapedBlock &shape(const RichEditDocument &model, const QTextBlock &block,
+                                    qreal width, const SpanFunction &spanAt = {});
     // The lines the block was last shaped into, when still valid for its
     // text; a paragraph continuing on another page keeps them.
     static const ShapedBlock *current(const QTextBlock &block);

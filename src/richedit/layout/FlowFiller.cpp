@@ -2,6 +2,7 @@
 
 #include "BlockShaper.h"
 #include "ListNumbering.h"
+#include "ParagraphBorders.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
@@ -148,7 +149,7 @@ FillResult FlowFiller::placeBlock(const QTextBlock &block, int startLine, qreal 
         if (root && m_pageBreaks && y > area.top + Epsilon &&
             fmt.boolProperty(ModelProperty::ColumnBreakBefore))
             return FillResult{at(block.position()), y, FillStop::ColumnBreak};
-        y += fmt.topMargin();
+        y += fmt.topMargin() + ParagraphBorders::roomAbove(block);
         if (block.text().contains(QChar::ObjectReplacementCharacter))
             registerObjects(block, y, area);
     }
@@ -165,7 +166,7 @@ FillResult FlowFiller::placeBlock(const QTextBlock &block, int startLine, qreal 
     }
     const ShapedBlock *kept = startLine > 0 ? BlockShaper::current(block) : nullptr;
     const ShapedBlock &s =
-        kept && kept->width == width ? *kept : BlockShaper::shape(block, width, spanAt);
+        kept && kept->width == width ? *kept : BlockShaper::shape(*m_model, block, width, spanAt);
     const int n = s.lineCount();
     if (n == 0)
         return FillResult{at(block.position() + block.length()), y + fmt.bottomMargin(),
@@ -262,7 +263,7 @@ FillResult FlowFiller::placeBlock(const QTextBlock &block, int startLine, qreal 
     y = placed.bottom;
     if (k < remaining)
         return FillResult{at(block.position(), startLine + k), y, FillStop::AreaFull};
-    y += fmt.bottomMargin();
+    y += fmt.bottomMargin() + ParagraphBorders::roomBelow(block);
     FillResult done{at(block.position() + block.length()), y, FillStop::FlowEnd};
     if (root && m_pageBreaks && (fmt.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter))
         done.next.row = -2;
@@ -296,10 +297,21 @@ void FlowFiller::registerObjects(const QTextBlock &block, qreal paragraphTop, co
         const FloatingObject *obj = m_model->floatingObject(id);
         if (!obj || m_objects->contains(id))
             continue;
-        const qreal w = obj->size.width();
-        const qreal h = obj->size.height();
         qreal x0 = area.left;
         qreal x1 = area.left + area.width;
+        // A frame without a width of its own is as wide as the column; a
+        // drop cap is as wide as its letters.
+        qreal w = obj->size.width() > 0 ? obj->size.width() : area.width;
+        qreal h = obj->size.height();
+        const bool dropCap = obj->dropCap != FloatingObject::DropCap::None;
+        if (obj->kind == FloatingObject::Kind::TextBox && (obj->growsWithText || dropCap) &&
+            m_boxSize) {
+            const QRectF text = obj->textArea(QRectF(0, 0, w, h));
+            const QSizeF story = m_boxSize(obj->textBoxStory, text.width());
+            if (dropCap)
+                w = story.width() + obj->insets.left() + obj->insets.right();
+            h = std::max(h, story.height() + obj->insets.top() + obj->insets.bottom());
+        }
         switch (obj->horizontalRelativeTo) {
         case HorizontalRelativeTo::Margin:
             x0 = setup.margins.left;
@@ -364,6 +376,11 @@ void FlowFiller::registerObjects(const QTextBlock &block, qreal paragraphTop, co
         case VerticalAlignment::Outside:
             y = y1 - h;
             break;
+        }
+        if (dropCap) {
+            // At the paragraph's start, text beside it.
+            x = obj->dropCap == FloatingObject::DropCap::InText ? area.left : area.left - w;
+            y = paragraphTop;
         }
         PageObjects::Entry e;
         e.id = id;

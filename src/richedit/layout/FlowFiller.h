@@ -68,6 +68,11 @@ public:
     // it footnotes take no room.
     using NoteHeight = std::function<qreal(int storyId)>;
     void setNoteHeight(NoteHeight height) { m_noteHeight = std::move(height); }
+    // The width a text box's story's widest line takes at a width, and the
+    // height of the story; without it text boxes that grow with their text
+    // keep their own size.
+    using BoxSize = std::function<QSizeF(int storyId, qreal width)>;
+    void setBoxSize(BoxSize size) { m_boxSize = std::move(size); }
 
 private:
     FillResult fillFlow(QTextFrame *container, int end, FlowPosition from, const FillArea &area,
@@ -95,6 +100,7 @@ private:
     bool m_pageBreaks = true;
     qreal m_lastPlacedBottom = 0;
     NoteHeight m_noteHeight;
+    BoxSize m_boxSize;
 };
 
 } // namespace richedit

@@ -1,5 +1,7 @@
 #include "PagePainter.h"
 
+#include "ParagraphBorders.h"
+
 #include "LayoutDevice.h"
 #include "LinePainter.h"
 #include "PageCanvas.h"
@@ -36,23 +38,6 @@ void drawText(PageCanvas *canvas, const QString &text, const QTextCharFormat &fo
     const qreal x = rightAligned ? baselineStart.x() - line.naturalTextWidth() : baselineStart.x();
     LinePainter(canvas, nullptr)
         .drawLayout(layout, QPointF(x, baselineStart.y() - line.ascent()), {});
-}
-
-QPen borderPen(const QBrush &brush, qreal width, QTextFrameFormat::BorderStyle style)
-{
-    QPen pen(brush.style() == Qt::NoBrush ? QBrush(Qt::black) : brush, width);
-    switch (style) {
-    case QTextFrameFormat::BorderStyle_Dotted:
-        pen.setStyle(Qt::DotLine);
-        break;
-    case QTextFrameFormat::BorderStyle_Dashed:
-        pen.setStyle(Qt::DashLine);
-        break;
-    default:
-        break;
-    }
-    pen.setCapStyle(Qt::FlatCap);
-    return pen;
 }
 
 } // namespace
@@ -165,7 +150,8 @@ void PagePainter::paintCells(PageCanvas *canvas, const LayoutPage &page) const
         for (const Side &side : sides) {
             if (side.width <= 0 || side.style == QTextFrameFormat::BorderStyle_None)
                 continue;
-            canvas->strokeLine(side.line, borderPen(side.brush, side.width, side.style));
+            canvas->strokeLine(side.line,
+                               ParagraphBorders::pen(side.brush, side.width, side.style));
         }
     }
 }
@@ -199,10 +185,17 @@ void PagePainter::paintLines(PageCanvas *canvas, const LayoutPage &page,
         }
         // Only this page's lines of the block.
         lines.drawBlock(l.block, l.offset, l.firstLine, l.lineCount, selections);
+        const QTextLine first = layout->lineAt(l.firstLine);
+        const QTextLine last = layout->lineAt(l.firstLine + l.lineCount - 1);
+        const qreal top = l.offset.y() + first.y();
+        const qreal bottom = l.offset.y() + last.y() + last.height();
+        const QTextBlockFormat bf = l.block.blockFormat();
+        if (ParagraphBorders::hasBorders(bf))
+            ParagraphBorders::paint(canvas, l.block, l.areaLeft, l.areaWidth, top, bottom,
+                                    l.firstLine == 0,
+                                    l.firstLine + l.lineCount == layout->lineCount());
 
         if (!l.label.isEmpty()) {
-            const QTextLine first = layout->lineAt(l.firstLine);
-            const QTextBlockFormat bf = l.block.blockFormat();
             QTextCharFormat cf = l.block.charFormat();
             QTextBlock::iterator it = l.block.begin();
             if (!it.atEnd())
@@ -242,13 +235,16 @@ void PagePainter::paintObjects(PageCanvas *canvas, const LayoutPage &page, bool 
                 canvas->drawImage(o.rect, model->images(), obj->imageId);
             }
         } else {
-            canvas->fillRect(o.rect, Qt::white);
-            canvas->strokeRect(o.rect, QPen(Qt::black, 10));
-            auto box = m_layout->storyBox(obj->textBoxStory, o.rect.width() - 288, page.pageNumber);
+            if (obj->fill.isValid())
+                canvas->fillRect(o.rect, obj->fill);
+            if (obj->lineColor.isValid() && obj->lineWidth > 0)
+                canvas->strokeRect(o.rect, QPen(obj->lineColor, obj->lineWidth));
+            const QRectF text = obj->textArea(o.rect);
+            auto box = m_layout->storyBox(obj->textBoxStory, text.width(), page.pageNumber);
             if (box) {
                 canvas->save();
                 canvas->clipRect(o.rect);
-                box->draw(canvas, o.rect.topLeft() + QPointF(144, 72));
+                box->draw(canvas, text.topLeft());
                 canvas->restore();
             }
         }

@@ -396,6 +396,10 @@ LayoutPage PaginatedLayout::buildPage(const PageState &in, PageState *out)
                 auto box = storyBox(story, page.setup.textWidth(), page.pageNumber);
                 return box ? box->height() : 0.0;
             });
+        filler.setBoxSize([this, &page](int story, qreal width) {
+            auto box = storyBox(story, width, page.pageNumber);
+            return box ? QSizeF(box->naturalWidth(), box->height()) : QSizeF();
+        });
 
         result = *out;
         result.sectionStart = false;

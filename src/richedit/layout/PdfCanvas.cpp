@@ -123,18 +123,27 @@ void PdfCanvas::setPen(const QPen &pen)
     }
 }
 
+void PdfCanvas::paintWith(const QColor &c, const std::function<void()> &paint)
+{
+    if (c.alpha() == 0)
+        return;
+    if (c.alpha() == 255) {
+        paint();
+        return;
+    }
+    save();
+    setOpacity(m_state.opacity * c.alphaF());
+    paint();
+    restore();
+}
+
 void PdfCanvas::fillRect(const QRectF &r, const QColor &c)
 {
-    const bool translucent = c.alpha() < 255;
-    if (translucent) {
-        save();
-        setOpacity(m_state.opacity * c.alphaF());
-    }
-    setFill(c);
-    rect(r);
-    m_content.graphics.append("f\n");
-    if (translucent)
-        restore();
+    paintWith(c, [&] {
+        setFill(c);
+        rect(r);
+        m_content.graphics.append("f\n");
+    });
 }
 
 void PdfCanvas::strokeLine(const QLineF &line, const QPen &pen)
@@ -201,6 +210,14 @@ void PdfCanvas::fillOutlines(const QPointF &origin, const QGlyphRun &run, const 
 
 void PdfCanvas::drawGlyphRun(const QPointF &origin, const QGlyphRun &run, QStringView text,
                              const QColor &c)
+{
+    // Text in no colour (hidden text) is left out, so that it is not found
+    // in the PDF either.
+    paintWith(c, [&] { recordGlyphRun(origin, run, text, c); });
+}
+
+void PdfCanvas::recordGlyphRun(const QPointF &origin, const QGlyphRun &run, QStringView text,
+                               const QColor &c)
 {
     const QRawFont raw = run.rawFont();
     const PdfWriter::FontUse use = m_writer->font(raw);

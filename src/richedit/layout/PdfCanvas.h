@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QSizeF>
 
+#include <functional>
 #include <vector>
 
 namespace richedit {
@@ -73,6 +74,10 @@ private:
         QByteArray dash = "[] 0 d";
         qreal opacity = 1;
     };
+    // Paints with the colour's alpha as opacity; nothing in no colour.
+    void paintWith(const QColor &color, const std::function<void()> &paint);
+    void recordGlyphRun(const QPointF &origin, const QGlyphRun &run, QStringView text,
+                        const QColor &color);
     void setFill(const QColor &color);
     void setPen(const QPen &pen);
     void color(const QColor &color, const char *op);

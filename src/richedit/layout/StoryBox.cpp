@@ -1,7 +1,9 @@
 #include "StoryBox.h"
 
+#include "DisplayFormats.h"
 #include "LayoutDevice.h"
 #include "LinePainter.h"
+#include "ParagraphBorders.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
@@ -44,7 +46,7 @@ bool StoryBox::dependsOnPage(const RichEditDocument *model, const QTextDocument 
 
 StoryBox::StoryBox(const RichEditDocument *model, const QTextDocument *story, qreal width,
                    int pageNumber, int pageCount)
-    : m_model(model)
+    : m_model(model), m_width(width)
 {
     qreal y = 0;
     for (QTextBlock b = story->begin(); b.isValid(); b = b.next()) {
@@ -55,7 +57,8 @@ StoryBox::StoryBox(const RichEditDocument *model, const QTextDocument *story, qr
         int lastField = 0;
         for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
-            const QTextCharFormat cf = frag.charFormat();
+            QTextCharFormat cf = frag.charFormat();
+            DisplayFormats::apply(*model, &cf);
             const int id = cf.intProperty(ModelProperty::FieldId);
             QString piece = frag.text();
             if (id > 0) {
@@ -80,7 +83,7 @@ StoryBox::StoryBox(const RichEditDocument *model, const QTextDocument *story, qr
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         applyTabStops(&option, bf, model->settings().defaultTabStop);
         layout->setTextOption(option);
-        y += bf.topMargin();
+        y += bf.topMargin() + ParagraphBorders::roomAbove(b);
         const qreal top = y;
         qreal lineY = 0;
         layout->beginLayout();
@@ -92,11 +95,12 @@ StoryBox::StoryBox(const RichEditDocument *model, const QTextDocument *story, qr
             line.setLineWidth(std::max<qreal>(1, width - indent - bf.rightMargin()));
             line.setPosition(QPointF(indent, lineY));
             lineY += line.ascent() + line.descent() + std::max<qreal>(0, line.leading());
+            m_naturalWidth = std::max(m_naturalWidth, indent + line.naturalTextWidth());
         }
         layout->endLayout();
-        y = top + lineY + bf.bottomMargin();
+        y = top + lineY + bf.bottomMargin() + ParagraphBorders::roomBelow(b);
         m_blocks.push_back(
-            Block{std::move(layout), top, b.position(), b.length(), std::move(pieces)});
+            Block{std::move(layout), b, top, lineY, b.position(), b.length(), std::move(pieces)});
     }
     m_height = y;
 }
@@ -184,6 +188,10 @@ void StoryBox::draw(PageCanvas *canvas, const QPointF &origin,
             local.append(r);
         }
         lines.drawLayout(*b.layout, origin + QPointF(0, b.y), local);
+        // Borders around the block's lines.
+        if (ParagraphBorders::hasBorders(b.block.blockFormat()))
+            ParagraphBorders::paint(canvas, b.block, origin.x(), m_width, origin.y() + b.y,
+                                    origin.y() + b.y + b.height, true, true);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QTextBlock>
 #include <QTextLayout>
 
 #include <memory>
@@ -24,6 +25,8 @@ public:
              int pageCount);
 
     qreal height() const { return m_height; }
+    // The width its widest line takes.
+    qreal naturalWidth() const { return m_naturalWidth; }
     // The text as shown, paragraphs separated by newlines.
     QString text() const;
     void draw(PageCanvas *canvas, const QPointF &origin) const;
@@ -50,7 +53,9 @@ private:
     struct Block
     {
         std::unique_ptr<QTextLayout> layout;
-        qreal y = 0;
+        QTextBlock block;
+        qreal y = 0;      // top of its first line
+        qreal height = 0; // of its lines
         int position = 0; // story position of the block
         int length = 0;
         std::vector<Piece> pieces;
@@ -59,7 +64,9 @@ private:
     };
     const RichEditDocument *m_model;
     std::vector<Block> m_blocks;
+    qreal m_width = 0;
     qreal m_height = 0;
+    qreal m_naturalWidth = 0;
 };
 
 } // namespace richedit

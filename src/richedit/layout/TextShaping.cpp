@@ -46,6 +46,11 @@ bool TextShaping::isNeeded(const QTextDocument *story, int from, int to)
         // Mirrored brackets in a right-to-left paragraph are a shaping step.
         if (b.blockFormat().layoutDirection() == Qt::RightToLeft || isNeeded(b.text()))
             return true;
+        // So is kerning, where the text asks for it.
+        for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().boolProperty(QTextFormat::FontKerning))
+                return true;
+        }
         if (b == last)
             break;
     }

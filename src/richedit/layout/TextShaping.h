@@ -8,10 +8,11 @@ namespace richedit {
 
 // Whether a story's text needs OpenType shaping. Text that needs none
 // (Latin, Greek, Cyrillic, CJK, punctuation and symbols, without combining
-// marks, format controls or right-to-left paragraphs) is laid out with the
-// glyphs and advances of the fonts' character maps: several times faster
-// than shaping it with HarfBuzz, and what Word shows by default, which
-// applies neither kerning nor ligatures unless a document asks for them.
+// marks, format controls, right-to-left paragraphs or runs asking to be
+// kerned) is laid out with the glyphs and advances of the fonts' character
+// maps: several times faster than shaping it with HarfBuzz, and what Word
+// shows by default, which applies neither kerning nor ligatures unless a
+// document asks for them.
 class TextShaping
 {
 public:

@@ -24,6 +24,10 @@ struct Field
     FieldType type = FieldType::Unknown;
     bool locked = false;
     bool simple = false; // written as a simple field when it came as one
+    // The field whose result holds this one (a page reference inside a
+    // table of contents), 0 at the top. A character carries its innermost
+    // field's id; the outer ones follow from here.
+    int parent = 0;
 
     // The field's first argument: the bookmark of PAGEREF, the identifier of
     // SEQ, the target of HYPERLINK.

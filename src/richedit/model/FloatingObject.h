@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QMarginsF>
+#include <QColor>
+#include <QMargins>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -89,6 +91,35 @@ struct FloatingObject
     int textBoxStory = 0; // Kind::TextBox
     QString name;
     QString description;
+
+    // How a text box looks: its fill and outline (an invalid colour or no
+    // width: none), the room between its edges and its text, and whether it
+    // grows to hold its text (its height is then the least it takes).
+    QColor fill = Qt::white;
+    QColor lineColor = Qt::black;
+    int lineWidth = 15; // twips
+    QMargins insets{144, 72, 144, 72};
+    bool growsWithText = false;
+    // A text box that came as framed paragraphs (the older way to place
+    // text on the page), written back as such. Its width 0 is the column's.
+    bool paragraphFrame = false;
+    // A frame that is a drop cap: the first letters of the paragraph it is
+    // anchored to, set large over some lines, in the text or in the margin,
+    // as wide and high as its letters.
+    enum class DropCap
+    {
+        None,
+        InText,
+        InMargin
+    };
+    DropCap dropCap = DropCap::None;
+    int dropCapLines = 3;
+
+    // Where a text box placed at `rect` lays out its text.
+    QRectF textArea(const QRectF &rect) const
+    {
+        return rect.adjusted(insets.left(), insets.top(), -insets.right(), -insets.bottom());
+    }
 };
 
 } // namespace richedit

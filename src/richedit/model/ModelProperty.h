@@ -23,15 +23,26 @@ enum : int
     SuppressLineNumbers,                          // bool
     ContextualSpacing,                            // bool: no spacing between same-style paragraphs
     ColumnBreakBefore,                            // bool: the paragraph starts a new column
+                       // Paragraph border edges (BorderLine::toProperty); Between separates
+                       // paragraphs in a row that share their borders.
+    BorderTop,
+    BorderLeft,
+    BorderBottom,
+    BorderRight,
+    BorderBetween,
 
     // Character format
     CharacterStyle = QTextFormat::UserProperty + 100, // QString: character style name
     FieldId,                                          // int: the run is (part of) a field's result
     FloatingObjectId,                                 // int: anchor character of a floating object
     ImageId,                                          // QString: image in the ImageStore
-    Hidden,                                           // bool: hidden text (kept; still shown)
+    Hidden,                                           // bool: hidden text (kept; takes no room)
     NoteStory,      // int: the run is the mark of this footnote or endnote story
     NoteCustomMark, // bool: the mark is the author's own text, not the note's number
+    Revision,       // int: the run is a tracked insertion or deletion (RichEditDocument::revision)
+    Language,       // QString: the text's language ("cs-CZ"), for spelling
+    NoProof,        // bool: spelling is not checked
+    KerningFrom,    // int: half-points; text this large or larger is kerned
 
     // Table format
     TableStyleName = QTextFormat::UserProperty + 200, // QString
@@ -41,6 +52,7 @@ enum : int
     TableRowHeights,                                  // QVariantList of int twips (0 = auto)
     TableHeaderRows,                                  // int: rows repeated on each page
     TableRowCantSplit,                                // QVariantList of bool per row
+    TableLook, // int: which parts of the table style apply (TableLookPart bits)
 
     // Cell format
     CellVerticalMerge = QTextFormat::UserProperty + 300, // int: VerticalMerge (kept for writers)
@@ -49,6 +61,20 @@ enum : int
 
 // The object type of a floating object's anchor character.
 constexpr int FloatingObjectTextFormat = QTextFormat::UserObject + 1;
+
+// The parts of a table style a table shows: its heading row, total row,
+// first and last columns, and banded rows and columns.
+namespace TableLookPart {
+enum : int
+{
+    FirstRow = 0x20,
+    LastRow = 0x40,
+    FirstColumn = 0x80,
+    LastColumn = 0x100,
+    NoRowBands = 0x200,
+    NoColumnBands = 0x400
+};
+} // namespace TableLookPart
 
 enum class TableAutoFit
 {

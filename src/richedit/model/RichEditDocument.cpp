@@ -75,6 +75,8 @@ void RichEditDocument::clear()
     m_images.clear();
     m_fields.clear();
     m_objects.clear();
+    m_revisions.clear();
+    m_nextRevisionId = 1;
     m_bookmarks.clear();
     m_permissions.clear();
     m_settings = DocumentSettings{};
@@ -366,6 +368,28 @@ const Field *RichEditDocument::field(int id) const
     return it == m_fields.cend() ? nullptr : &it.value();
 }
 
+int RichEditDocument::addRevision(Revision revision)
+{
+    if (revision.id == 0 || m_revisions.contains(revision.id))
+        revision.id = m_nextRevisionId;
+    m_nextRevisionId = std::max(m_nextRevisionId, revision.id + 1);
+    m_revisions.insert(revision.id, revision);
+    return revision.id;
+}
+
+const Revision *RichEditDocument::revision(int id) const
+{
+    auto it = m_revisions.constFind(id);
+    return it == m_revisions.cend() ? nullptr : &it.value();
+}
+
+const Revision *RichEditDocument::revision(const QTextCharFormat &format) const
+{
+    return format.hasProperty(ModelProperty::Revision)
+               ? revision(format.intProperty(ModelProperty::Revision))
+               : nullptr;
+}
+
 QTextCursor RichEditDocument::cursorAt(DocumentPosition position) const
 {
     QTextDocument *doc = story(position.story);
@@ -592,8 +616,51 @@ DocumentRange RichEditDocument::insertText(DocumentPosition position, const QStr
     QTextCursor c(doc);
     const int start = std::clamp(position.offset, 0, doc->characterCount() - 1);
     c.setPosition(start);
-    c.insertText(text);
+    c.insertText(text, typingFormat(c));
     return {position.story, start, c.position() - start};
+}
+
+QTextCharFormat RichEditDocument::typingFormat(const QTextCursor &cursor)
+{
+    QTextCharFormat format = cursor.charFormat();
+    format.clearProperty(QTextFormat::ObjectType);
+    // Edits made here are not tracked: new text is nobody's insertion, even
+    // inside another author's deleted run.
+    format.clearProperty(ModelProperty::Revision);
+    format.clearProperty(ModelProperty::FloatingObjectId);
+    format.clearProperty(ModelProperty::ImageId);
+    format.clearProperty(ModelProperty::NoteStory);
+    format.clearProperty(ModelProperty::NoteCustomMark);
+    if (!format.hasProperty(ModelProperty::FieldId) && !format.isAnchor())
+        return format;
+    // Inside a field result or a link the text joins it; at its end it
+    // follows it, as word processors do.
+    const QTextBlock block = cursor.block();
+    const int next = cursor.position() - block.position();
+    QTextCharFormat after;
+    if (next < block.length() - 1) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.position() <= cursor.position() &&
+                cursor.position() < f.position() + f.length()) {
+                after = f.charFormat();
+                break;
+            }
+        }
+    }
+    if (after.intProperty(ModelProperty::FieldId) != format.intProperty(ModelProperty::FieldId))
+        format.clearProperty(ModelProperty::FieldId);
+    if (after.anchorHref() != format.anchorHref()) {
+        format.clearProperty(QTextFormat::IsAnchor);
+        format.clearProperty(QTextFormat::AnchorHref);
+        // The link's own look stays with the link.
+        if (format.stringProperty(ModelProperty::CharacterStyle) == QLatin1String("Hyperlink")) {
+            format.clearProperty(ModelProperty::CharacterStyle);
+            format.clearProperty(QTextFormat::TextUnderlineStyle);
+            format.clearProperty(QTextFormat::ForegroundBrush);
+        }
+    }
+    return format;
 }
 
 void RichEditDocument::deleteRange(DocumentRange range)
@@ -673,6 +740,8 @@ void RichEditDocument::takeContent(RichEditDocument &source)
     m_nextFieldId = source.m_nextFieldId;
     m_objects = std::move(source.m_objects);
     m_nextObjectId = source.m_nextObjectId;
+    m_revisions = source.m_revisions;
+    m_nextRevisionId = source.m_nextRevisionId;
     m_settings = source.m_settings;
     // Bookmarks and permissions track their stories, which are this
     // document's now.

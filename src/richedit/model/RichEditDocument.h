@@ -7,6 +7,7 @@
 #include "FloatingObject.h"
 #include "ImageStore.h"
 #include "ListTable.h"
+#include "Revision.h"
 #include "SectionProperties.h"
 #include "StyleSheet.h"
 #include "TrackedRange.h"
@@ -99,6 +100,12 @@ public:
     // Inserts an inline picture of `size` twips.
     void insertInlinePicture(DocumentPosition position, const QString &imageId, QSizeF size);
 
+    int addRevision(Revision revision);
+    const Revision *revision(int id) const;
+    const QHash<int, Revision> &revisions() const { return m_revisions; }
+    // The tracked change a run belongs to, or null.
+    const Revision *revision(const QTextCharFormat &format) const;
+
     void addBookmark(const QString &name, DocumentRange range);
     bool removeBookmark(const QString &name);
     const QList<Bookmark> &bookmarks() const { return m_bookmarks; }
@@ -134,6 +141,10 @@ public:
     QList<DocumentRange> selections() const;
     void setSelections(const QList<DocumentRange> &ranges, DocumentPosition caret);
     DocumentRange insertText(DocumentPosition position, const QString &text);
+    // The format text typed at the cursor takes: the cursor's, without what
+    // marks only the run it ends (a tracked change, and a field result, link
+    // or note mark that stops there).
+    static QTextCharFormat typingFormat(const QTextCursor &cursor);
     void deleteRange(DocumentRange range);
     SectionCollection sections() { return SectionCollection(this); }
     bool isSelectionInTable() const;
@@ -190,6 +201,8 @@ private:
     int m_nextFieldId = 1;
     QHash<int, FloatingObject> m_objects;
     int m_nextObjectId = 1;
+    QHash<int, Revision> m_revisions;
+    int m_nextRevisionId = 1;
     QList<Bookmark> m_bookmarks;
     QList<PermissionRange> m_permissions;
     DocumentSettings m_settings;

@@ -424,12 +424,13 @@ std::shared_ptr<const StoryBox> RichEditControl::activeBox(int page, QPointF *or
         return nullptr;
     const LayoutPage &p = m_layout->page(page);
     if (m_document.storyKind(m_story) == StoryKind::TextBox) {
-        // The inset the page painter draws text boxes with.
         for (const PlacedObject &o : p.objects) {
-            if (o.objectId != m_storyObject)
+            const FloatingObject *object = m_document.floatingObject(o.objectId);
+            if (o.objectId != m_storyObject || !object)
                 continue;
-            *origin = o.rect.topLeft() + QPointF(144, 72);
-            return m_layout->storyBox(m_story, o.rect.width() - 288, p.pageNumber);
+            const QRectF text = object->textArea(o.rect);
+            *origin = text.topLeft();
+            return m_layout->storyBox(m_story, text.width(), p.pageNumber);
         }
         return nullptr;
     }
@@ -833,7 +834,7 @@ void RichEditControl::insertTyped(const QString &text)
     c.beginEditBlock();
     if (m_overwrite && !c.hasSelection() && !c.atBlockEnd())
         c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, int(text.size()));
-    c.insertText(text);
+    c.insertText(text, RichEditDocument::typingFormat(c));
     c.endEditBlock();
 }
 
@@ -846,7 +847,7 @@ void RichEditControl::insertParagraph()
     QTextBlockFormat next = current;
     next.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
     next.clearProperty(ModelProperty::ColumnBreakBefore);
-    QTextCharFormat nextChar = c.charFormat();
+    QTextCharFormat nextChar = RichEditDocument::typingFormat(c);
     // A heading is followed by the style its definition names.
     const QString styleName = current.stringProperty(ModelProperty::ParagraphStyle);
     const Style *style = m_document.styles().find(styleName);
@@ -1377,7 +1378,7 @@ void RichEditControl::insertMime(QTextCursor &cursor, const QMimeData *mime)
     if (mime->hasHtml()) {
         cursor.insertFragment(QTextDocumentFragment::fromHtml(mime->html()));
     } else if (mime->hasText()) {
-        cursor.insertText(mime->text());
+        cursor.insertText(mime->text(), RichEditDocument::typingFormat(cursor));
     }
     cursor.endEditBlock();
 }

@@ -1,0 +1,69 @@
+#include "DisplayFormats.h"
+
+#include "richedit/model/ModelProperty.h"
+#include "richedit/model/RichEditDocument.h"
+
+#include <array>
+
+namespace richedit {
+
+namespace {
+
+bool needsDisplayFormat(const QTextCharFormat &format)
+{
+    return format.hasProperty(ModelProperty::Revision) ||
+           format.boolProperty(ModelProperty::Hidden);
+}
+
+} // namespace
+
+void DisplayFormats::apply(const RichEditDocument &model, QTextCharFormat *format)
+{
+    if (format->boolProperty(ModelProperty::Hidden)) {
+        // A font too small to take room, drawn in no colour: the text stays
+        // in the story, where the caret can still reach it.
+        format->setFontPointSize(0.05);
+        format->setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        format->setFontLetterSpacing(0);
+        format->setForeground(Qt::transparent);
+        format->setBackground(Qt::transparent);
+        return;
+    }
+    const Revision *revision = model.revision(*format);
+    if (!revision)
+        return;
+    // Dark, distinct colours that stay readable on white paper and in print.
+    static const std::array<QColor, 6> authorColors = {
+        QColor(0xB0, 0x1C, 0x1C), QColor(0x1F, 0x4E, 0xA8), QColor(0x1B, 0x7A, 0x2E),
+        QColor(0x8A, 0x2B, 0xA0), QColor(0xA8, 0x5A, 0x00), QColor(0x00, 0x6D, 0x77)};
+    format->setForeground(authorColors[qHash(revision->author, 0) % authorColors.size()]);
+    if (revision->kind == Revision::Kind::Deletion)
+        format->setFontStrikeOut(true);
+    else
+        format->setUnderlineStyle(QTextCharFormat::SingleUnderline);
+}
+
+QList<QTextLayout::FormatRange> DisplayFormats::formats(const RichEditDocument &model,
+                                                        const QTextBlock &block)
+{
+    QList<QTextLayout::FormatRange> ranges;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat original = fragment.charFormat();
+        if (!needsDisplayFormat(original))
+            continue;
+        // Only what the display changes, over the run's own formatting.
+        QTextCharFormat shown = original;
+        apply(model, &shown);
+        QTextCharFormat overlay;
+        const QMap<int, QVariant> properties = shown.properties();
+        for (auto p = properties.cbegin(); p != properties.cend(); ++p) {
+            if (original.property(p.key()) != p.value())
+                overlay.setProperty(p.key(), p.value());
+        }
+        ranges.append({fragment.position() - block.position(), fragment.length(), overlay});
+    }
+    return ranges;
+}
+
+} // namespace richedit
