@@ -52,8 +52,13 @@ QByteArray stylesPart()
            "<w:style w:type=\"character\" w:styleId=\"Red\"><w:name w:val=\"Red\"/><w:rPr><w:color "
            "w:val=\"FF0000\"/></w:rPr></w:style>"
            "<w:style w:type=\"table\" w:styleId=\"Grid\"><w:name w:val=\"Table Grid\"/><w:tblPr>"
-           "<w:tblBorders><w:top w:val=\"single\" w:sz=\"4\"/><w:insideH w:val=\"single\" "
-           "w:sz=\"4\"/></w:tblBorders></w:tblPr></w:style></w:styles>";
+           "<w:tblStyleRowBandSize w:val=\"2\"/><w:tblBorders><w:top w:val=\"single\" "
+           "w:sz=\"4\"/><w:insideH w:val=\"single\" w:sz=\"4\"/></w:tblBorders></w:tblPr>"
+           "<w:tblStylePr w:type=\"firstRow\"><w:rPr><w:b/><w:color w:val=\"FFFFFF\"/></w:rPr>"
+           "<w:tcPr><w:tcBorders><w:bottom w:val=\"double\" w:sz=\"8\" w:color=\"4472C4\"/>"
+           "</w:tcBorders><w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"4472C4\"/></w:tcPr>"
+           "</w:tblStylePr><w:tblStylePr w:type=\"band1Horz\"><w:tcPr><w:shd w:val=\"clear\" "
+           "w:color=\"auto\" w:fill=\"D9E2F3\"/></w:tcPr></w:tblStylePr></w:style></w:styles>";
 }
 
 QByteArray numberingPart()
@@ -454,6 +459,7 @@ void compareDocuments(const RichEditDocument &a, const RichEditDocument &b)
                  qPrintable(s.name + u": "_s + formatDifference(s.charFormat, t->charFormat)));
         QVERIFY2(formatDifference(s.blockFormat, t->blockFormat).isEmpty(),
                  qPrintable(s.name + u": "_s + formatDifference(s.blockFormat, t->blockFormat)));
+        QVERIFY2(t->table == s.table, qPrintable(s.name));
     }
 
     QCOMPARE(b.lists().instances().keys(), a.lists().instances().keys());
@@ -623,6 +629,14 @@ void TestDocxWriter::roundTripKeepsTheModel()
     QCOMPARE(inRow.currentTable()->rows(), 3);
     QCOMPARE(inRow.currentTable()->format().intProperty(ModelProperty::TableLook),
              TableLookPart::FirstRow | TableLookPart::NoColumnBands);
+    const TableStyle grid = first.styles().resolvedTableStyle(u"Table Grid"_s);
+    QCOMPARE(grid.rowBandSize, 2);
+    QCOMPARE(grid.regions.value(TableRegion::FirstRow).shading, QColor(0x4472C4));
+    QCOMPARE(grid.regions.value(TableRegion::FirstRow).chars.fontWeight(), int(QFont::Bold));
+    // The heading row's own border is drawn from the style's region.
+    const QTextTableCellFormat heading =
+        inRow.currentTable()->cellAt(0, 0).format().toTableCellFormat();
+    QCOMPARE(heading.bottomBorderStyle(), QTextFrameFormat::BorderStyle_Double);
     QCOMPARE(inRow.currentTable()->cellAt(inRow).column(), 0);
 
     const QString saved = m_dir.filePath(QStringLiteral("saved.docx"));

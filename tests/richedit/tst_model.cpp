@@ -25,6 +25,8 @@ private slots:
     void listLabels();
     void bookmarksFollowEdits();
     void insertTextInHeaderStory();
+    void tableStyleRegionsOfACell_data();
+    void tableStyleRegionsOfACell();
     void typedTextLeavesRunMarksBehind_data();
     void typedTextLeavesRunMarksBehind();
 };
@@ -288,6 +290,53 @@ void ModelTest::typedTextLeavesRunMarksBehind()
     QCOMPARE(f.intProperty(ModelProperty::FieldId) == 7, inField);
     QCOMPARE(f.isAnchor(), inLink);
     QCOMPARE(f.fontUnderline(), inLink);
+}
+
+void ModelTest::tableStyleRegionsOfACell_data()
+{
+    // A 4x3 table; each region shades in its own colour, so the shading
+    // names the region that applies last.
+    QTest::addColumn<int>("look");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("shading");
+    using namespace TableLookPart;
+    const int usual = FirstRow | FirstColumn | NoColumnBands;
+    QTest::newRow("heading row over first column") << usual << 0 << 0 << QStringLiteral("firstRow");
+    QTest::newRow("first column") << usual << 2 << 0 << QStringLiteral("firstColumn");
+    QTest::newRow("first band after the heading") << usual << 1 << 1 << QStringLiteral("oddRow");
+    QTest::newRow("second band") << usual << 2 << 1 << QStringLiteral("evenRow");
+    QTest::newRow("no heading: bands from the top")
+        << int(NoColumnBands) << 0 << 1 << QStringLiteral("oddRow");
+    QTest::newRow("no bands") << (FirstRow | NoRowBands | NoColumnBands) << 2 << 1
+                              << QStringLiteral("whole");
+    QTest::newRow("column bands") << int(NoRowBands) << 2 << 1 << QStringLiteral("evenColumn");
+    QTest::newRow("last row over bands")
+        << (usual | LastRow) << 3 << 1 << QStringLiteral("lastRow");
+    QTest::newRow("corner") << (usual | LastColumn) << 0 << 2 << QStringLiteral("topRight");
+}
+
+void ModelTest::tableStyleRegionsOfACell()
+{
+    QFETCH(int, look);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, shading);
+    const std::pair<TableRegion, const char *> regions[] = {
+        {TableRegion::WholeTable, "whole"},          {TableRegion::OddColumnBand, "oddColumn"},
+        {TableRegion::EvenColumnBand, "evenColumn"}, {TableRegion::OddRowBand, "oddRow"},
+        {TableRegion::EvenRowBand, "evenRow"},       {TableRegion::FirstColumn, "firstColumn"},
+        {TableRegion::FirstRow, "firstRow"},         {TableRegion::LastRow, "lastRow"},
+        {TableRegion::TopRightCell, "topRight"}};
+    TableStyle style;
+    QHash<QRgb, QString> names;
+    int shade = 1;
+    for (const auto &[region, name] : regions) {
+        const QColor c = QColor::fromRgb(QRgb(shade++));
+        style.regions[region].shading = c;
+        names.insert(c.rgb(), QString::fromLatin1(name));
+    }
+    QCOMPARE(names.value(style.cellFormat(look, row, column, 4, 3).shading.rgb()), shading);
 }
 
 QTEST_MAIN(ModelTest)

@@ -223,25 +223,18 @@ bool DocxProperties::paragraphChild(XmlScanner &x, QTextBlockFormat *f)
         if (level >= 0 && level < 9)
             f->setProperty(ModelProperty::OutlineLevel, level);
     } else if (n == u"pBdr") {
-        const int d = x.depth();
-        while (x.nextChild(d)) {
-            const int side = x.is("top")                       ? ModelProperty::BorderTop
-                             : (x.is("left") || x.is("start")) ? ModelProperty::BorderLeft
-                             : x.is("bottom")                  ? ModelProperty::BorderBottom
-                             : (x.is("right") || x.is("end"))  ? ModelProperty::BorderRight
-                             : x.is("between")                 ? ModelProperty::BorderBetween
-                                                               : 0;
-            if (side == 0)
-                continue;
-            const DocxBorder b = border(x);
-            BorderLine line;
-            line.style = b.style;
-            line.width = b.width;
-            if (x.attr("color") != u"auto")
-                line.color = color(x.attr("color"));
-            // w:space is in points.
-            line.space = qBound(0, x.intAttr("space"), 31) * 20;
-            f->setProperty(side, line.toProperty());
+        TableBorders edges;
+        readBorders(x, &edges);
+        static const std::pair<int, int> sides[] = {
+            {TableBorders::Top, ModelProperty::BorderTop},
+            {TableBorders::Left, ModelProperty::BorderLeft},
+            {TableBorders::Bottom, ModelProperty::BorderBottom},
+            {TableBorders::Right, ModelProperty::BorderRight},
+            // Between paragraphs is where the inside edge of a table is.
+            {TableBorders::InsideHorizontal, ModelProperty::BorderBetween}};
+        for (const auto &[edge, property] : sides) {
+            if (edges.edges[edge])
+                f->setProperty(property, edges.edges[edge]->toProperty());
         }
     } else if (n == u"shd") {
         const QColor c = color(x.attr("fill"));
@@ -257,62 +250,63 @@ bool DocxProperties::paragraphChild(XmlScanner &x, QTextBlockFormat *f)
     return true;
 }
 
-bool DocxProperties::tableLookChild(XmlScanner &x, DocxTableLook *look)
+void DocxProperties::readBorders(XmlScanner &x, TableBorders *borders)
 {
-    {
-        if (x.is("tblBorders")) {
-            const int b = x.depth();
-            while (x.nextChild(b)) {
-                const DocxBorder border = DocxProperties::border(x);
-                if (x.is("top"))
-                    look->top = border;
-                else if (x.is("left") || x.is("start"))
-                    look->left = border;
-                else if (x.is("bottom"))
-                    look->bottom = border;
-                else if (x.is("right") || x.is("end"))
-                    look->right = border;
-                else if (x.is("insideH"))
-                    look->insideH = border;
-                else if (x.is("insideV"))
-                    look->insideV = border;
-            }
-        } else if (x.is("tblCellMar")) {
-            const int m = x.depth();
-            while (x.nextChild(m)) {
-                const int w = x.intAttr("w", -1);
-                if (x.is("top"))
-                    look->cellMargins[0] = w;
-                else if (x.is("left") || x.is("start"))
-                    look->cellMargins[1] = w;
-                else if (x.is("bottom"))
-                    look->cellMargins[2] = w;
-                else if (x.is("right") || x.is("end"))
-                    look->cellMargins[3] = w;
-            }
-        } else {
-            return false;
+    const int d = x.depth();
+    while (x.nextChild(d)) {
+        const int edge = x.is("top")                            ? TableBorders::Top
+                         : (x.is("left") || x.is("start"))      ? TableBorders::Left
+                         : x.is("bottom")                       ? TableBorders::Bottom
+                         : (x.is("right") || x.is("end"))       ? TableBorders::Right
+                         : (x.is("insideH") || x.is("between")) ? TableBorders::InsideHorizontal
+                         : x.is("insideV")                      ? TableBorders::InsideVertical
+                                                                : -1;
+        if (edge >= 0)
+            borders->edges[edge] = border(x);
+    }
+}
+
+bool DocxProperties::tableChild(XmlScanner &x, TableStyle *table)
+{
+    if (x.is("tblBorders")) {
+        readBorders(x, &table->borders);
+    } else if (x.is("tblCellMar")) {
+        const int m = x.depth();
+        while (x.nextChild(m)) {
+            const int w = x.intAttr("w", -1);
+            if (x.is("top"))
+                table->cellMargins[0] = w;
+            else if (x.is("left") || x.is("start"))
+                table->cellMargins[1] = w;
+            else if (x.is("bottom"))
+                table->cellMargins[2] = w;
+            else if (x.is("right") || x.is("end"))
+                table->cellMargins[3] = w;
         }
+    } else if (x.is("tblStyleRowBandSize")) {
+        table->rowBandSize = qBound(1, x.intAttr("val", 1), 100);
+    } else if (x.is("tblStyleColBandSize")) {
+        table->columnBandSize = qBound(1, x.intAttr("val", 1), 100);
+    } else {
+        return false;
     }
     return true;
 }
 
-DocxBorder DocxProperties::border(const XmlScanner &x)
+BorderLine DocxProperties::border(const XmlScanner &x)
 {
-    DocxBorder b;
-    b.set = true;
+    BorderLine b;
     const QStringView v = x.attr("val");
     if (v.isEmpty() || v == u"nil" || v == u"none")
         return b;
-    // w:sz is in eighths of a point: 8 = 1 pt = 20 twips.
+    // w:sz is in eighths of a point: 8 = 1 pt = 20 twips; w:space in points.
     b.width = qMax(1, x.intAttr("sz", 4) * 20 / 8);
     b.style = v == u"dotted"   ? QTextFrameFormat::BorderStyle_Dotted
               : v == u"dashed" ? QTextFrameFormat::BorderStyle_Dashed
               : v == u"double" ? QTextFrameFormat::BorderStyle_Double
                                : QTextFrameFormat::BorderStyle_Solid;
     b.color = color(x.attr("color"));
-    if (!b.color.isValid())
-        b.color = Qt::black;
+    b.space = qBound(0, x.intAttr("space"), 31) * 20;
     return b;
 }
 

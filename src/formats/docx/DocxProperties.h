@@ -7,6 +7,8 @@
 #include <QTextCharFormat>
 #include <QTextFrameFormat>
 
+#include "richedit/model/TableStyle.h"
+
 namespace formats {
 
 class XmlScanner;
@@ -23,22 +25,6 @@ struct DocxTheme
     QColor color(QStringView name) const;
 };
 
-// One edge of a table or cell border, or a paragraph border.
-struct DocxBorder
-{
-    bool set = false; // the element was there (val="nil" sets "no border")
-    int width = 0;    // twips; 0: none
-    QTextFrameFormat::BorderStyle style = QTextFrameFormat::BorderStyle_None;
-    QColor color;
-};
-
-// Borders and cell margins a table or table style sets.
-struct DocxTableLook
-{
-    DocxBorder top, left, bottom, right, insideH, insideV;
-    int cellMargins[4] = {-1, -1, -1, -1}; // top, left, bottom, right twips; -1 unset
-};
-
 // Parsers of the children of w:rPr and w:pPr into Qt formats (lengths in
 // twips, font sizes in points). Each handles one child element and says
 // whether it knew it, so callers read the rest themselves (w:pStyle,
@@ -50,9 +36,12 @@ public:
     static bool paragraphChild(XmlScanner &x, QTextBlockFormat *format);
     // Reads all of a w:rPr (the scanner at its start).
     static void readRun(XmlScanner &x, QTextCharFormat *format, const DocxTheme &theme);
-    // w:tblBorders and w:tblCellMar of a w:tblPr.
-    static bool tableLookChild(XmlScanner &x, DocxTableLook *look);
-    static DocxBorder border(const XmlScanner &x);
+    // w:tblBorders, w:tblCellMar and the band sizes of a w:tblPr.
+    static bool tableChild(XmlScanner &x, richedit::TableStyle *table);
+    // The edges of a w:tblBorders, w:tcBorders or w:pBdr, by their names.
+    static void readBorders(XmlScanner &x, richedit::TableBorders *borders);
+    // One border edge; "nil" and "none" give a line of no style.
+    static richedit::BorderLine border(const XmlScanner &x);
     // "FF0000" or "auto" (invalid colour).
     static QColor color(QStringView value);
     // w:w with w:type dxa/pct/auto; percentages come back negative (fiftieths).

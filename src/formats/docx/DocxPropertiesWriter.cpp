@@ -5,6 +5,8 @@
 
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace formats {
 
 using namespace richedit;
@@ -425,6 +427,22 @@ void DocxPropertiesWriter::writeParagraph(QXmlStreamWriter &w, const QTextBlockF
     }
     if (open)
         w.writeEndElement();
+}
+
+void DocxPropertiesWriter::writeBorders(QXmlStreamWriter &w, const QString &name,
+                                        const TableBorders &borders)
+{
+    static const char16_t *names[TableBorders::EdgeCount] = {
+        u"w:top", u"w:left", u"w:bottom", u"w:right", u"w:insideH", u"w:insideV"};
+    if (std::none_of(borders.edges.begin(), borders.edges.end(),
+                     [](const auto &e) { return e.has_value(); }))
+        return;
+    w.writeStartElement(name);
+    for (int i = 0; i < TableBorders::EdgeCount; ++i) {
+        if (borders.edges[i])
+            writeBorder(w, QString::fromUtf16(names[i]), *borders.edges[i]);
+    }
+    w.writeEndElement();
 }
 
 void DocxPropertiesWriter::writeCellBorders(QXmlStreamWriter &w, const QTextTableCellFormat &f)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "richedit/model/FloatingObject.h"
+#include "richedit/model/TableStyle.h"
 
 #include <QString>
 #include <QTextBlockFormat>
@@ -37,6 +38,9 @@ public:
                                const std::function<void()> &section = {},
                                const richedit::FloatingObject *frame = nullptr);
 
+    // A w:tblBorders or w:tcBorders of a style: the edges it sets.
+    static void writeBorders(QXmlStreamWriter &w, const QString &name,
+                             const richedit::TableBorders &borders);
     // w:tcBorders of a cell: every edge, "nil" where it has none.
     static void writeCellBorders(QXmlStreamWriter &w, const QTextTableCellFormat &format);
     // "FF0000"

@@ -343,8 +343,6 @@ void DocxReader::readStyles(const QString &part)
     {
         Style style;
         QString id, basedOnId, nextId, linkId;
-        DocxTableLook look;
-        bool hasLook = false;
         int numId = -1, level = -1; // the style's own w:numPr
     };
     QList<Pending> pending;
@@ -400,8 +398,27 @@ void DocxReader::readStyles(const QString &part)
                     else if (x.is("tblPr")) {
                         const int t = x.depth();
                         while (x.nextChild(t))
-                            DocxProperties::tableLookChild(x, &p.look);
-                        p.hasLook = true;
+                            DocxProperties::tableChild(x, &p.style.table);
+                    } else if (x.is("tcPr")) {
+                        readTableRegion(x, &p.style.table.regions[TableRegion::WholeTable]);
+                    } else if (x.is("tblStylePr")) {
+                        static const QHash<QString, TableRegion> regions = {
+                            {QStringLiteral("wholeTable"), TableRegion::WholeTable},
+                            {QStringLiteral("band1Vert"), TableRegion::OddColumnBand},
+                            {QStringLiteral("band2Vert"), TableRegion::EvenColumnBand},
+                            {QStringLiteral("band1Horz"), TableRegion::OddRowBand},
+                            {QStringLiteral("band2Horz"), TableRegion::EvenRowBand},
+                            {QStringLiteral("firstCol"), TableRegion::FirstColumn},
+                            {QStringLiteral("lastCol"), TableRegion::LastColumn},
+                            {QStringLiteral("firstRow"), TableRegion::FirstRow},
+                            {QStringLiteral("lastRow"), TableRegion::LastRow},
+                            {QStringLiteral("nwCell"), TableRegion::TopLeftCell},
+                            {QStringLiteral("neCell"), TableRegion::TopRightCell},
+                            {QStringLiteral("swCell"), TableRegion::BottomLeftCell},
+                            {QStringLiteral("seCell"), TableRegion::BottomRightCell}};
+                        const auto region = regions.constFind(x.attr("type").toString());
+                        if (region != regions.cend())
+                            readTableRegion(x, &p.style.table.regions[*region]);
                     } else if (x.is("pPr")) {
                         const int pp = x.depth();
                         while (x.nextChild(pp)) {
@@ -476,24 +493,32 @@ void DocxReader::readStyles(const QString &part)
             p.style.builtIn)
             p.style.outlineLevel = p.style.name.mid(8).toInt() - 1;
         sheet.setStyle(p.style);
-        if (p.hasLook)
-            m_tableLooks.insert(p.style.name, p.look);
     }
 }
 
-const DocxTableLook *DocxReader::tableStyleLook(const QString &style) const
+void DocxReader::readTableRegion(XmlScanner &x, TableRegionFormat *region)
 {
-    // Table styles inherit borders through basedOn.
-    const StyleSheet &sheet = m_doc->styles();
-    QString name = style;
-    for (int guard = 0; guard < 16 && !name.isEmpty(); ++guard) {
-        auto it = m_tableLooks.constFind(name);
-        if (it != m_tableLooks.cend())
-            return &it.value();
-        const Style *s = sheet.find(name);
-        name = s ? s->basedOn : QString();
-    }
-    return nullptr;
+    // The element itself is a w:tcPr, or a w:tblStylePr holding one.
+    std::function<void(int)> read = [&](int depth) {
+        while (x.nextChild(depth)) {
+            if (x.is("rPr")) {
+                DocxProperties::readRun(x, &region->chars, m_theme);
+            } else if (x.is("pPr")) {
+                const int d = x.depth();
+                while (x.nextChild(d))
+                    DocxProperties::paragraphChild(x, &region->block);
+            } else if (x.is("tcPr")) {
+                read(x.depth());
+            } else if (x.is("shd")) {
+                const QColor fill = DocxProperties::color(x.attr("fill"));
+                if (fill.isValid())
+                    region->shading = fill;
+            } else if (x.is("tcBorders")) {
+                DocxProperties::readBorders(x, &region->borders);
+            }
+        }
+    };
+    read(x.depth());
 }
 
 const QTextBlockFormat &DocxReader::paragraphFormat(const QString &style)

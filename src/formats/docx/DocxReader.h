@@ -38,7 +38,6 @@ public:
     const QTextCharFormat &paragraphCharFormat(const QString &style);
     // What a character style chain sets, without the document defaults.
     const QTextCharFormat &characterStyleFormat(const QString &style);
-    const DocxTableLook *tableStyleLook(const QString &style) const;
     // Sets list, level and the level's indents on a block format.
     void applyListLevel(int instanceId, int level, QTextBlockFormat *format);
     // The story of a header or footer part, read on first use; 0 on failure.
@@ -61,6 +60,8 @@ private:
     void readTheme(const QString &part);
     void readNumbering(const QString &part);
     void readStyles(const QString &part);
+    // What a table style's w:tcPr or w:tblStylePr sets for its region.
+    void readTableRegion(XmlScanner &x, richedit::TableRegionFormat *region);
     void readSettings(const QString &part);
     void readCoreProperties();
     void readNotes(const QString &part, richedit::StoryKind kind);
@@ -80,14 +81,13 @@ private:
     QHash<QString, QTextBlockFormat> m_paragraphFormats;
     QHash<QString, QTextCharFormat> m_paragraphCharFormats;
     QHash<QString, QTextCharFormat> m_characterFormats;
-    QHash<QString, DocxTableLook> m_tableLooks; // by style name
-    QHash<int, int> m_abstractIds;              // w:abstractNumId -> model id
-    QHash<QString, int> m_styleLevels;          // styleId -> the list level naming it
-    QHash<QString, int> m_headerFooterStories;  // part -> story
-    QHash<QString, QString> m_images;           // part -> image id
-    QSet<QString> m_partsInProgress;            // stops a header that includes itself
-    QHash<QString, int> m_noteStories;          // 'f' or 'e' + w:id -> story
-    QHash<int, QString> m_noteNumbers;          // story -> the number its references show
+    QHash<int, int> m_abstractIds;             // w:abstractNumId -> model id
+    QHash<QString, int> m_styleLevels;         // styleId -> the list level naming it
+    QHash<QString, int> m_headerFooterStories; // part -> story
+    QHash<QString, QString> m_images;          // part -> image id
+    QSet<QString> m_partsInProgress;           // stops a header that includes itself
+    QHash<QString, int> m_noteStories;         // 'f' or 'e' + w:id -> story
+    QHash<int, QString> m_noteNumbers;         // story -> the number its references show
     int m_footnoteCount = 0;
     int m_endnoteCount = 0;
 };

@@ -633,7 +633,7 @@ void DocxStoryReader::readTable()
         int span = 1;
         bool continues = false; // w:vMerge without restart
         QTextTableCellFormat format;
-        DocxBorder edges[4]; // top, left, bottom, right
+        TableBorders edges; // the cell's own
         int margins[4] = {-1, -1, -1, -1};
     };
     QTextTableFormat tf;
@@ -642,7 +642,7 @@ void DocxStoryReader::readTable()
     tf.setCellPadding(0);
     tf.setMargin(0);
     QString style;
-    DocxTableLook own;
+    TableStyle own; // what the table's own properties set
     QList<int> grid;
     QList<Cell> cells;
     QVariantList heights;
@@ -701,8 +701,9 @@ void DocxStoryReader::readTable()
                             cell.format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
                         else if (v == u"bottom")
                             cell.format.setVerticalAlignment(QTextCharFormat::AlignBottom);
-                    } else if (m_x.is("tcBorders") || m_x.is("tcMar")) {
-                        const bool borders = m_x.is("tcBorders");
+                    } else if (m_x.is("tcBorders")) {
+                        DocxProperties::readBorders(m_x, &cell.edges);
+                    } else if (m_x.is("tcMar")) {
                         const int b = m_x.depth();
                         while (m_x.nextChild(b)) {
                             const int edge = m_x.is("top")                         ? 0
@@ -710,11 +711,7 @@ void DocxStoryReader::readTable()
                                              : m_x.is("bottom")                    ? 2
                                              : (m_x.is("right") || m_x.is("end"))  ? 3
                                                                                    : -1;
-                            if (edge < 0)
-                                continue;
-                            if (borders)
-                                cell.edges[edge] = DocxProperties::border(m_x);
-                            else
+                            if (edge >= 0)
                                 cell.margins[edge] = m_x.intAttr("w", -1);
                         }
                     }
@@ -778,7 +775,7 @@ void DocxStoryReader::readTable()
         if (m_x.is("tblPr")) {
             const int d = m_x.depth();
             while (m_x.nextChild(d)) {
-                if (DocxProperties::tableLookChild(m_x, &own))
+                if (DocxProperties::tableChild(m_x, &own))
                     continue;
                 if (m_x.is("tblStyle")) {
                     style = m_reader.styleName(m_x.attr("val"));
@@ -819,24 +816,12 @@ void DocxStoryReader::readTable()
     if (table->rows() > row + 1)
         table->removeRows(row + 1, table->rows() - row - 1);
 
-    // Borders: the cell's own, else the table's, else its style's; inner
-    // edges take the inside borders.
-    DocxTableLook look;
-    if (const DocxTableLook *s = m_reader.tableStyleLook(style))
-        look = *s;
-    auto pick = [](const DocxBorder &mine, const DocxBorder &fallback) {
-        return mine.set ? mine : fallback;
-    };
-    look.top = pick(own.top, look.top);
-    look.left = pick(own.left, look.left);
-    look.bottom = pick(own.bottom, look.bottom);
-    look.right = pick(own.right, look.right);
-    look.insideH = pick(own.insideH, look.insideH);
-    look.insideV = pick(own.insideV, look.insideV);
-    for (int i = 0; i < 4; ++i) {
-        if (own.cellMargins[i] >= 0)
-            look.cellMargins[i] = own.cellMargins[i];
-    }
+    // Borders: the cell's own, else its style's for the regions it lies in
+    // (heading row, bands...), else the table's own, else its style's;
+    // inner edges take the inside borders.
+    TableStyle look = m_reader.document()->styles().resolvedTableStyle(style);
+    look.overlay(own);
+    const int lookParts = tableLookOf(tf);
     static const int defaultMargins[4] = {0, 108, 0, 108};
     const int rows = table->rows();
     const int columns = table->columns();
@@ -856,25 +841,42 @@ void DocxStoryReader::readTable()
                 break;
             ++lastRow;
         }
+        const bool top = cell.row == 0;
+        const bool bottom = lastRow == rows - 1;
+        const bool left = cell.column == 0;
+        const bool right = cell.column + cell.span >= columns;
+        const TableBorders region =
+            look.cellFormat(lookParts, cell.row, cell.column, rows, columns).borders;
+        using E = TableBorders::Edge;
+        auto edge = [&](E outer, bool atOuter, E inside) {
+            if (cell.edges.edges[outer])
+                return *cell.edges.edges[outer];
+            if (!atOuter && region.edges[inside])
+                return *region.edges[inside];
+            if (region.edges[outer])
+                return *region.edges[outer];
+            const auto &table = look.borders.edges[atOuter ? outer : inside];
+            return table ? *table : BorderLine();
+        };
+        const BorderLine edges[4] = {
+            edge(E::Top, top, E::InsideHorizontal), edge(E::Left, left, E::InsideVertical),
+            edge(E::Bottom, bottom, E::InsideHorizontal), edge(E::Right, right, E::InsideVertical)};
+        auto brush = [](const BorderLine &b) {
+            return b.color.isValid() ? QBrush(b.color) : QBrush();
+        };
         QTextTableCellFormat f = cell.format;
-        const DocxBorder top = pick(cell.edges[0], cell.row == 0 ? look.top : look.insideH);
-        const DocxBorder left = pick(cell.edges[1], cell.column == 0 ? look.left : look.insideV);
-        const DocxBorder bottom =
-            pick(cell.edges[2], lastRow == rows - 1 ? look.bottom : look.insideH);
-        const DocxBorder right =
-            pick(cell.edges[3], cell.column + cell.span >= columns ? look.right : look.insideV);
-        f.setTopBorder(top.width);
-        f.setTopBorderStyle(top.style);
-        f.setTopBorderBrush(top.color);
-        f.setLeftBorder(left.width);
-        f.setLeftBorderStyle(left.style);
-        f.setLeftBorderBrush(left.color);
-        f.setBottomBorder(bottom.width);
-        f.setBottomBorderStyle(bottom.style);
-        f.setBottomBorderBrush(bottom.color);
-        f.setRightBorder(right.width);
-        f.setRightBorderStyle(right.style);
-        f.setRightBorderBrush(right.color);
+        f.setTopBorder(edges[0].width);
+        f.setTopBorderStyle(edges[0].style);
+        f.setTopBorderBrush(brush(edges[0]));
+        f.setLeftBorder(edges[1].width);
+        f.setLeftBorderStyle(edges[1].style);
+        f.setLeftBorderBrush(brush(edges[1]));
+        f.setBottomBorder(edges[2].width);
+        f.setBottomBorderStyle(edges[2].style);
+        f.setBottomBorderBrush(brush(edges[2]));
+        f.setRightBorder(edges[3].width);
+        f.setRightBorderStyle(edges[3].style);
+        f.setRightBorderBrush(brush(edges[3]));
         int m[4];
         for (int i = 0; i < 4; ++i)
             m[i] = cell.margins[i] >= 0       ? cell.margins[i]

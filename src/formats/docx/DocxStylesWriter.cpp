@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace formats {
 
 using namespace richedit;
@@ -57,6 +59,60 @@ static bool isDefault(const Style &s)
     return (s.type == StyleType::Paragraph && s.name == StyleSheet::normalStyleName()) ||
            (s.type == StyleType::Character && s.name == u"Default Paragraph Font") ||
            (s.type == StyleType::Table && s.name == u"Normal Table");
+}
+
+void DocxStylesWriter::writeTableStyle(QXmlStreamWriter &w, const TableStyle &table)
+{
+    auto number = [&w](const QString &name, int value) {
+        w.writeEmptyElement(name);
+        w.writeAttribute(u"w:val"_s, QString::number(value));
+    };
+    w.writeStartElement(u"w:tblPr"_s);
+    if (table.rowBandSize > 0)
+        number(u"w:tblStyleRowBandSize"_s, table.rowBandSize);
+    if (table.columnBandSize > 0)
+        number(u"w:tblStyleColBandSize"_s, table.columnBandSize);
+    DocxPropertiesWriter::writeBorders(w, u"w:tblBorders"_s, table.borders);
+    if (std::any_of(table.cellMargins.begin(), table.cellMargins.end(),
+                    [](int m) { return m >= 0; })) {
+        w.writeStartElement(u"w:tblCellMar"_s);
+        static const char16_t *edges[4] = {u"w:top", u"w:left", u"w:bottom", u"w:right"};
+        for (int i = 0; i < 4; ++i) {
+            if (table.cellMargins[i] < 0)
+                continue;
+            w.writeEmptyElement(QString::fromUtf16(edges[i]));
+            w.writeAttribute(u"w:w"_s, QString::number(table.cellMargins[i]));
+            w.writeAttribute(u"w:type"_s, u"dxa"_s);
+        }
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    static const QHash<TableRegion, QString> names = {
+        {TableRegion::WholeTable, u"wholeTable"_s},    {TableRegion::OddColumnBand, u"band1Vert"_s},
+        {TableRegion::EvenColumnBand, u"band2Vert"_s}, {TableRegion::OddRowBand, u"band1Horz"_s},
+        {TableRegion::EvenRowBand, u"band2Horz"_s},    {TableRegion::FirstColumn, u"firstCol"_s},
+        {TableRegion::LastColumn, u"lastCol"_s},       {TableRegion::FirstRow, u"firstRow"_s},
+        {TableRegion::LastRow, u"lastRow"_s},          {TableRegion::TopLeftCell, u"nwCell"_s},
+        {TableRegion::TopRightCell, u"neCell"_s},      {TableRegion::BottomLeftCell, u"swCell"_s},
+        {TableRegion::BottomRightCell, u"seCell"_s}};
+    for (auto it = table.regions.cbegin(); it != table.regions.cend(); ++it) {
+        const TableRegionFormat &region = it.value();
+        w.writeStartElement(u"w:tblStylePr"_s);
+        w.writeAttribute(u"w:type"_s, names.value(it.key()));
+        DocxPropertiesWriter::writeParagraph(w, region.block, QTextBlockFormat(), QString(), {},
+                                             -1);
+        DocxPropertiesWriter::writeRun(w, region.chars, QTextCharFormat());
+        w.writeStartElement(u"w:tcPr"_s);
+        DocxPropertiesWriter::writeBorders(w, u"w:tcBorders"_s, region.borders);
+        if (region.shading.isValid()) {
+            w.writeEmptyElement(u"w:shd"_s);
+            w.writeAttribute(u"w:val"_s, u"clear"_s);
+            w.writeAttribute(u"w:color"_s, u"auto"_s);
+            w.writeAttribute(u"w:fill"_s, DocxPropertiesWriter::color(region.shading));
+        }
+        w.writeEndElement();
+        w.writeEndElement();
+    }
 }
 
 QByteArray DocxStylesWriter::write(const StyleSheet &styles, const QHash<QString, QString> &ids)
@@ -111,6 +167,8 @@ QByteArray DocxStylesWriter::write(const StyleSheet &styles, const QHash<QString
                                                  s.outlineLevel);
         }
         DocxPropertiesWriter::writeRun(w, s.charFormat, QTextCharFormat());
+        if (s.type == StyleType::Table)
+            writeTableStyle(w, s.table);
         w.writeEndElement();
     }
     w.writeEndDocument();

@@ -4,9 +4,12 @@
 #include <QHash>
 #include <QString>
 
+class QXmlStreamWriter;
+
 namespace richedit {
 class StyleSheet;
-}
+struct TableStyle;
+} // namespace richedit
 
 namespace formats {
 
@@ -19,6 +22,10 @@ public:
     // punctuation, made unique.
     static QHash<QString, QString> assignIds(const richedit::StyleSheet &styles);
     static QByteArray write(const richedit::StyleSheet &styles, const QHash<QString, QString> &ids);
+
+private:
+    // A table style's w:tblPr and its regions' w:tblStylePr.
+    static void writeTableStyle(QXmlStreamWriter &w, const richedit::TableStyle &table);
 };
 
 } // namespace formats

@@ -3,6 +3,9 @@
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
+#include <QTextCursor>
+#include <QTextTable>
+
 #include <array>
 
 namespace richedit {
@@ -13,6 +16,24 @@ bool needsDisplayFormat(const QTextCharFormat &format)
 {
     return format.hasProperty(ModelProperty::Revision) ||
            format.boolProperty(ModelProperty::Hidden);
+}
+
+// What the table style of the cell holding the block gives its text.
+QTextCharFormat tableRegionChars(const RichEditDocument &model, const QTextBlock &block)
+{
+    const QTextTable *table = QTextCursor(block).currentTable();
+    if (!table)
+        return {};
+    const QTextTableFormat tf = table->format();
+    const QString name = tf.stringProperty(ModelProperty::TableStyleName);
+    if (name.isEmpty())
+        return {};
+    const TableStyle style = model.styles().resolvedTableStyle(name);
+    if (style.regions.isEmpty())
+        return {};
+    const QTextTableCell cell = table->cellAt(block.position());
+    const int look = tableLookOf(tf);
+    return style.cellFormat(look, cell.row(), cell.column(), table->rows(), table->columns()).chars;
 }
 
 } // namespace
@@ -47,13 +68,20 @@ QList<QTextLayout::FormatRange> DisplayFormats::formats(const RichEditDocument &
                                                         const QTextBlock &block)
 {
     QList<QTextLayout::FormatRange> ranges;
+    const QTextCharFormat region = tableRegionChars(model, block);
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         const QTextCharFormat original = fragment.charFormat();
-        if (!needsDisplayFormat(original))
+        if (!needsDisplayFormat(original) && region.isEmpty())
             continue;
-        // Only what the display changes, over the run's own formatting.
+        // Only what the display changes, over the run's own formatting; a
+        // table style's region sets what the run leaves unset.
         QTextCharFormat shown = original;
+        const QMap<int, QVariant> regionProperties = region.properties();
+        for (auto p = regionProperties.cbegin(); p != regionProperties.cend(); ++p) {
+            if (!original.hasProperty(p.key()))
+                shown.setProperty(p.key(), p.value());
+        }
         apply(model, &shown);
         QTextCharFormat overlay;
         const QMap<int, QVariant> properties = shown.properties();

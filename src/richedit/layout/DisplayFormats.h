@@ -10,9 +10,11 @@ class RichEditDocument;
 
 // How text shows beyond its own formatting, as word processors show it by
 // default: tracked changes marked (inserted text underlined, deleted text
-// struck through, each author's changes in a colour of their own) and
-// hidden text taking no room. These are display formats over the text,
-// never part of its formatting.
+// struck through, each author's changes in a colour of their own), hidden
+// text taking no room, and text in a table showing what its table style
+// gives the cell's region (a bold heading row) where the text sets nothing
+// else. These are display formats over the text, never part of its
+// formatting.
 class DisplayFormats
 {
 public:

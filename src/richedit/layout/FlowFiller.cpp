@@ -414,6 +414,20 @@ FillResult FlowFiller::placeTable(QTextTable *table, const FlowPosition &from, q
     const FlowPosition after = at(table->lastPosition() + 1);
     if (rows == 0 || cols == 0)
         return FillResult{after, y, FillStop::FlowEnd};
+    // Cells without shading of their own show their table style's.
+    const TableStyle style =
+        m_model->styles().resolvedTableStyle(tf.stringProperty(ModelProperty::TableStyleName));
+    const int look = tableLookOf(tf);
+    auto shown = [&](const QTextTableCell &cell) {
+        QTextTableCellFormat f = cell.format().toTableCellFormat();
+        if (!f.hasProperty(QTextFormat::BackgroundBrush) && !style.regions.isEmpty()) {
+            const QColor shading =
+                style.cellFormat(look, cell.row(), cell.column(), rows, cols).shading;
+            if (shading.isValid())
+                f.setBackground(shading);
+        }
+        return f;
+    };
 
     // Column edges from the width constraints: fixed widths as given,
     // percentages of the area, the rest shared by variable columns.
@@ -511,7 +525,7 @@ FillResult FlowFiller::placeTable(QTextTable *table, const FlowPosition &from, q
             const QTextTableCell cell = table->cellAt(r, c);
             if (!cell.isValid() || cell.row() != r || cell.column() != c)
                 continue;
-            const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+            const QTextTableCellFormat cf = shown(cell);
             const qreal x = colX[c];
             const qreal w = colX[std::min(cols, c + cell.columnSpan())] - x;
             const qreal padL = padding(cf, QTextFormat::TableCellLeftPadding, DefaultCellPadding);
@@ -580,8 +594,7 @@ FillResult FlowFiller::placeTable(QTextTable *table, const FlowPosition &from, q
             next.row = r;
             for (const Run &run : runs) {
                 m_page->cells.push_back(PlacedCell{QRectF(run.x, rowTop, run.w, rowBottom - rowTop),
-                                                   run.cell.format().toTableCellFormat(), resuming,
-                                                   true});
+                                                   shown(run.cell), resuming, true});
                 FlowPosition cp = run.result.next;
                 cp.finished = run.result.stop == FillStop::FlowEnd;
                 next.cells.push_back(cp);
@@ -605,8 +618,7 @@ FillResult FlowFiller::placeTable(QTextTable *table, const FlowPosition &from, q
                 }
             }
             m_page->cells.push_back(PlacedCell{QRectF(run.x, rowTop, run.w, rowBottom - rowTop),
-                                               run.cell.format().toTableCellFormat(), resuming,
-                                               false});
+                                               shown(run.cell), resuming, false});
         }
         for (auto it = spans.begin(); it != spans.end();) {
             if (it->lastRow == r) {

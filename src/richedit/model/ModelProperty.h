@@ -72,7 +72,9 @@ enum : int
     FirstColumn = 0x80,
     LastColumn = 0x100,
     NoRowBands = 0x200,
-    NoColumnBands = 0x400
+    NoColumnBands = 0x400,
+    // What a table that does not say shows, as word processors make tables.
+    Default = FirstRow | FirstColumn | NoColumnBands
 };
 } // namespace TableLookPart
 

@@ -152,6 +152,14 @@ QTextBlockFormat StyleSheet::resolvedBlockFormat(const QString &name) const
     return f;
 }
 
+TableStyle StyleSheet::resolvedTableStyle(const QString &name) const
+{
+    TableStyle resolved;
+    for (const Style *s : chain(name))
+        resolved.overlay(s->table);
+    return resolved;
+}
+
 int StyleSheet::resolvedOutlineLevel(const QString &name) const
 {
     const QList<const Style *> c = chain(name);

@@ -4,7 +4,8 @@
 #include <QString>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
-#include <QTextTableFormat>
+
+#include "TableStyle.h"
 
 namespace richedit {
 
@@ -27,7 +28,7 @@ struct Style
     bool hidden = false;
     QTextCharFormat charFormat;   // only the properties the style sets
     QTextBlockFormat blockFormat; // only the properties the style sets
-    QTextTableFormat tableFormat; // table styles
+    TableStyle table;             // table styles: only what the style itself sets
 };
 
 // Paragraph, character and table styles with inheritance through `basedOn`.
@@ -59,6 +60,8 @@ public:
     QTextCharFormat resolvedCharFormat(const QString &name) const;
     QTextBlockFormat resolvedBlockFormat(const QString &name) const;
     int resolvedOutlineLevel(const QString &name) const;
+    // A table style with all it inherits.
+    TableStyle resolvedTableStyle(const QString &name) const;
 
     static QString normalStyleName() { return QStringLiteral("Normal"); }
     static QString headingStyleName(int level); // level 1..9
