@@ -42,6 +42,7 @@ QByteArray stylesPart()
            "w:val=\"Normal\"/></w:style>"
            "<w:style w:type=\"paragraph\" w:styleId=\"berschrift1\"><w:name w:val=\"heading 1\"/>"
            "<w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:link w:val=\"H1Char\"/>"
+           "<w:uiPriority w:val=\"9\"/><w:unhideWhenUsed/><w:qFormat/>"
            "<w:pPr><w:keepNext/><w:spacing w:before=\"240\"/><w:outlineLvl w:val=\"0\"/></w:pPr>"
            "<w:rPr><w:b/><w:sz w:val=\"32\"/></w:rPr></w:style>"
            "<w:style w:type=\"character\" w:styleId=\"H1Char\"><w:name w:val=\"Heading 1 "
@@ -455,6 +456,10 @@ void compareDocuments(const RichEditDocument &a, const RichEditDocument &b)
         QCOMPARE(t->outlineLevel, s.outlineLevel);
         QCOMPARE(t->builtIn, s.builtIn);
         QCOMPARE(t->hidden, s.hidden);
+        QCOMPARE(t->neverShown, s.neverShown);
+        QCOMPARE(t->priority, s.priority);
+        QCOMPARE(t->quick, s.quick);
+        QCOMPARE(t->unhideWhenUsed, s.unhideWhenUsed);
         QVERIFY2(formatDifference(s.charFormat, t->charFormat).isEmpty(),
                  qPrintable(s.name + u": "_s + formatDifference(s.charFormat, t->charFormat)));
         QVERIFY2(formatDifference(s.blockFormat, t->blockFormat).isEmpty(),
@@ -716,7 +721,8 @@ void TestDocxWriter::writtenParts()
     QVERIFY(styles.contains("<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\""));
     QVERIFY(styles.contains("<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name "
                             "w:val=\"heading 1\"/><w:basedOn w:val=\"Normal\"/><w:next "
-                            "w:val=\"Normal\"/><w:link w:val=\"Heading1Char\"/>"));
+                            "w:val=\"Normal\"/><w:link w:val=\"Heading1Char\"/><w:uiPriority "
+                            "w:val=\"9\"/><w:unhideWhenUsed/><w:qFormat/>"));
     QVERIFY(styles.contains("<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"));
     const QByteArray numbering = part(saved, QStringLiteral("word/numbering.xml"));
     QVERIFY(numbering.contains("<w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"4\"/>"));

@@ -45,6 +45,13 @@ static QString highlightName(const QColor &c)
     return QString();
 }
 
+// Whether a format states a property its base does not, so that a style
+// turning off what the document defaults leave on writes the "off".
+static bool stated(const QTextFormat &f, const QTextFormat &base, int property)
+{
+    return f.hasProperty(property) && !base.hasProperty(property);
+}
+
 static void onOff(QXmlStreamWriter &w, const QString &name, bool on)
 {
     w.writeEmptyElement(name);
@@ -79,12 +86,12 @@ void DocxPropertiesWriter::writeRun(QXmlStreamWriter &w, const QTextCharFormat &
             w.writeAttribute(a, families.first());
     }
     const bool bold = f.fontWeight() >= QFont::Bold;
-    if (bold != (base.fontWeight() >= QFont::Bold)) {
+    if (bold != (base.fontWeight() >= QFont::Bold) || stated(f, base, QTextFormat::FontWeight)) {
         start();
         onOff(w, u"w:b"_s, bold);
         onOff(w, u"w:bCs"_s, bold);
     }
-    if (f.fontItalic() != base.fontItalic()) {
+    if (f.fontItalic() != base.fontItalic() || stated(f, base, QTextFormat::FontItalic)) {
         start();
         onOff(w, u"w:i"_s, f.fontItalic());
         onOff(w, u"w:iCs"_s, f.fontItalic());
@@ -98,16 +105,18 @@ void DocxPropertiesWriter::writeRun(QXmlStreamWriter &w, const QTextCharFormat &
         if (caps == QFont::SmallCaps || baseCaps == QFont::SmallCaps)
             onOff(w, u"w:smallCaps"_s, caps == QFont::SmallCaps);
     }
-    if (f.fontStrikeOut() != base.fontStrikeOut()) {
+    if (f.fontStrikeOut() != base.fontStrikeOut() || stated(f, base, QTextFormat::FontStrikeOut)) {
         start();
         onOff(w, u"w:strike"_s, f.fontStrikeOut());
     }
-    if (f.boolProperty(ModelProperty::NoProof) != base.boolProperty(ModelProperty::NoProof)) {
+    if (f.boolProperty(ModelProperty::NoProof) != base.boolProperty(ModelProperty::NoProof) ||
+        stated(f, base, ModelProperty::NoProof)) {
         start();
         onOff(w, u"w:noProof"_s, f.boolProperty(ModelProperty::NoProof));
     }
     const bool hidden = f.boolProperty(ModelProperty::Hidden);
-    if (hidden != base.boolProperty(ModelProperty::Hidden)) {
+    if (hidden != base.boolProperty(ModelProperty::Hidden) ||
+        stated(f, base, ModelProperty::Hidden)) {
         start();
         onOff(w, u"w:vanish"_s, hidden);
     }
@@ -300,9 +309,11 @@ void DocxPropertiesWriter::writeParagraph(QXmlStreamWriter &w, const QTextBlockF
             w.writeStartElement(u"w:pPr"_s);
         open = true;
     };
+    // A flag stated as off (a style turning off what it inherits) is
+    // written too.
     auto flag = [&](int property, const QString &name) {
         const bool on = f.boolProperty(property);
-        if (on != base.boolProperty(property)) {
+        if (on != base.boolProperty(property) || stated(f, base, property)) {
             start();
             onOff(w, name, on);
         }

@@ -391,8 +391,16 @@ void DocxReader::readStyles(const QString &part)
                         p.nextId = x.attr("val").toString();
                     else if (x.is("link"))
                         p.linkId = x.attr("val").toString();
-                    else if (x.is("hidden") || x.is("semiHidden"))
+                    else if (x.is("semiHidden"))
                         p.style.hidden = x.onOff();
+                    else if (x.is("hidden"))
+                        p.style.neverShown = x.onOff();
+                    else if (x.is("uiPriority"))
+                        p.style.priority = qMax(0, x.intAttr("val"));
+                    else if (x.is("qFormat"))
+                        p.style.quick = x.onOff();
+                    else if (x.is("unhideWhenUsed"))
+                        p.style.unhideWhenUsed = x.onOff();
                     else if (x.is("rPr"))
                         DocxProperties::readRun(x, &p.style.charFormat, m_theme);
                     else if (x.is("tblPr")) {

@@ -153,8 +153,20 @@ QByteArray DocxStylesWriter::write(const StyleSheet &styles, const QHash<QString
         reference(s.basedOn, u"w:basedOn"_s);
         reference(s.next, u"w:next"_s);
         reference(s.linked, u"w:link"_s);
+        // In the schema's order: hidden, uiPriority, semiHidden,
+        // unhideWhenUsed, qFormat.
+        if (s.neverShown)
+            w.writeEmptyElement(u"w:hidden"_s);
+        if (s.priority >= 0) {
+            w.writeEmptyElement(u"w:uiPriority"_s);
+            w.writeAttribute(u"w:val"_s, QString::number(s.priority));
+        }
         if (s.hidden)
             w.writeEmptyElement(u"w:semiHidden"_s);
+        if (s.unhideWhenUsed)
+            w.writeEmptyElement(u"w:unhideWhenUsed"_s);
+        if (s.quick)
+            w.writeEmptyElement(u"w:qFormat"_s);
         if (s.type != StyleType::Character) {
             const QTextBlockFormat &b = s.blockFormat;
             DocxPropertiesWriter::Numbering numbering;

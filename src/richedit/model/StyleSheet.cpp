@@ -22,8 +22,11 @@ void StyleSheet::addBuiltInStyles()
         if (!find(s.name))
             m_styles.append(s);
     };
+    // The list places are the ones word processors give these styles.
     Style normal;
     normal.name = normalStyleName();
+    normal.priority = 0;
+    normal.quick = true;
     add(normal);
 
     for (int level = 1; level <= 9; ++level) {
@@ -32,6 +35,9 @@ void StyleSheet::addBuiltInStyles()
         h.basedOn = normalStyleName();
         h.next = normalStyleName();
         h.outlineLevel = level - 1;
+        h.priority = 9;
+        h.quick = true;
+        h.unhideWhenUsed = level > 1;
         h.blockFormat.setTopMargin(level == 1 ? 480 : 200);
         h.blockFormat.setBottomMargin(0);
         h.blockFormat.setProperty(ModelProperty::KeepWithNext, true);
@@ -51,6 +57,9 @@ void StyleSheet::addBuiltInStyles()
     caption.charFormat.setFontItalic(true);
     caption.charFormat.setFontPointSize(9);
     caption.charFormat.setForeground(QColor(0x44546A));
+    caption.priority = 35;
+    caption.quick = true;
+    caption.unhideWhenUsed = true;
     add(caption);
 
     for (int level = 1; level <= 9; ++level) {
@@ -60,6 +69,8 @@ void StyleSheet::addBuiltInStyles()
         toc.next = normalStyleName();
         toc.blockFormat.setLeftMargin((level - 1) * 220);
         toc.blockFormat.setBottomMargin(100);
+        toc.priority = 39;
+        toc.unhideWhenUsed = true;
         add(toc);
     }
     Style tof;
@@ -67,11 +78,16 @@ void StyleSheet::addBuiltInStyles()
     tof.basedOn = normalStyleName();
     tof.next = normalStyleName();
     tof.blockFormat.setBottomMargin(0);
+    tof.priority = 99;
+    tof.unhideWhenUsed = true;
     add(tof);
 
     Style dpf;
     dpf.name = QStringLiteral("Default Paragraph Font");
     dpf.type = StyleType::Character;
+    dpf.priority = 1;
+    dpf.hidden = true;
+    dpf.unhideWhenUsed = true;
     add(dpf);
 
     Style link;
@@ -80,11 +96,16 @@ void StyleSheet::addBuiltInStyles()
     link.basedOn = dpf.name;
     link.charFormat.setForeground(QColor(0x0563C1));
     link.charFormat.setFontUnderline(true);
+    link.priority = 99;
+    link.unhideWhenUsed = true;
     add(link);
 
     Style table;
     table.name = QStringLiteral("Normal Table");
     table.type = StyleType::Table;
+    table.priority = 99;
+    table.hidden = true;
+    table.unhideWhenUsed = true;
     add(table);
 }
 

@@ -25,7 +25,14 @@ struct Style
     QString linked;        // linked character/paragraph style
     int outlineLevel = -1; // 0..8 for headings, -1 for body text
     bool builtIn = false;
-    bool hidden = false;
+    bool hidden = false; // left out of style lists until used
+    // How word processors list the style: its place among the styles (-1:
+    // not given), whether it is in the quick gallery, whether it shows once
+    // used, whether it never shows.
+    int priority = -1;
+    bool quick = false;
+    bool unhideWhenUsed = false;
+    bool neverShown = false;
     QTextCharFormat charFormat;   // only the properties the style sets
     QTextBlockFormat blockFormat; // only the properties the style sets
     TableStyle table;             // table styles: only what the style itself sets
