@@ -240,7 +240,9 @@ QByteArray documentPart()
            "w:vAnchor=\"text\" w:hAnchor=\"text\"/></w:pPr>" +
            run("D", "<w:sz w:val=\"96\"/>") + "</w:p><w:p>" + run("rop cap follows") + "</w:p>" +
            boxed("boxed one") + boxed("boxed two") + "<w:p>" +
-           run("česky", "<w:noProof/><w:kern w:val=\"28\"/><w:lang w:val=\"cs-CZ\"/>") + "</w:p>" +
+           run("česky", "<w:rFonts w:ascii=\"Georgia\" w:hAnsi=\"Georgia\" w:eastAsia=\"SimSun\"/>"
+                        "<w:noProof/><w:kern w:val=\"28\"/><w:lang w:val=\"cs-CZ\"/>") +
+           "</w:p>" +
            "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"635000\" cy=\"476250\"/><a:graphic>" +
            PictureGraphic + "</a:graphic></wp:inline></w:drawing></w:r>" + "<w:r>" +
            anchor("relativeHeight=\"3\" behindDoc=\"1\"",
@@ -616,6 +618,8 @@ void TestDocxWriter::roundTripKeepsTheModel()
     QVERIFY(czech.boolProperty(ModelProperty::NoProof));
     QCOMPARE(czech.intProperty(ModelProperty::KerningFrom), 28);
     QVERIFY(!czech.fontKerning()); // 11 pt text is below 14 pt
+    // East Asian text falls back to the run's East Asian font.
+    QCOMPARE(czech.fontFamilies().toStringList(), QStringList({u"Georgia"_s, u"SimSun"_s}));
     QVERIFY(first.mainStory()->toPlainText().contains(u"kept added\tmoved away"_s));
     QVERIFY(first.sectionProperties(0).headers[int(HeaderFooterType::First)] != 0);
     QVERIFY(!first.sectionProperties(0).columns.equalWidth);

@@ -51,7 +51,7 @@ static QColor highlightColor(QStringView name)
 
 static QString fontOf(const XmlScanner &x, const DocxTheme &theme)
 {
-    for (const char *a : {"ascii", "hAnsi", "cs", "eastAsia"}) {
+    for (const char *a : {"ascii", "hAnsi"}) {
         const QStringView v = x.attr(a);
         if (!v.isEmpty())
             return v.toString();
@@ -83,6 +83,10 @@ bool DocxProperties::runChild(XmlScanner &x, QTextCharFormat *f, const DocxTheme
         const QString font = fontOf(x, theme);
         if (!font.isEmpty())
             f->setFontFamilies({font});
+        if (x.hasAttr("eastAsia"))
+            f->setProperty(ModelProperty::EastAsianFont, x.attr("eastAsia").toString());
+        if (x.hasAttr("cs"))
+            f->setProperty(ModelProperty::ComplexScriptFont, x.attr("cs").toString());
     } else if (n == u"color") {
         const QColor c = color(x.attr("val"));
         if (c.isValid())
@@ -122,6 +126,21 @@ bool DocxProperties::runChild(XmlScanner &x, QTextCharFormat *f, const DocxTheme
         return false;
     }
     return true;
+}
+
+void DocxProperties::addScriptFonts(QTextCharFormat *format)
+{
+    QStringList families = format->fontFamilies().toStringList();
+    const QString latin = families.value(0);
+    families = latin.isEmpty() ? QStringList() : QStringList{latin};
+    for (int property :
+         {int(ModelProperty::EastAsianFont), int(ModelProperty::ComplexScriptFont)}) {
+        const QString font = format->stringProperty(property);
+        if (!font.isEmpty() && !families.contains(font))
+            families.append(font);
+    }
+    if (families.size() > 1)
+        format->setFontFamilies(families);
 }
 
 void DocxProperties::readRun(XmlScanner &x, QTextCharFormat *format, const DocxTheme &theme)

@@ -34,6 +34,9 @@ class DocxProperties
 public:
     static bool runChild(XmlScanner &x, QTextCharFormat *format, const DocxTheme &theme);
     static bool paragraphChild(XmlScanner &x, QTextBlockFormat *format);
+    // Lists a resolved run format's East Asian and complex-script fonts
+    // after its Latin font, so text in those scripts finds them.
+    static void addScriptFonts(QTextCharFormat *format);
     // Reads all of a w:rPr (the scanner at its start).
     static void readRun(XmlScanner &x, QTextCharFormat *format, const DocxTheme &theme);
     // w:tblBorders, w:tblCellMar and the band sizes of a w:tblPr.

@@ -78,12 +78,24 @@ void DocxPropertiesWriter::writeRun(QXmlStreamWriter &w, const QTextCharFormat &
         start();
         valueElement(w, u"w:rStyle"_s, styleId);
     }
-    const QStringList families = f.fontFamilies().toStringList();
-    if (!families.isEmpty() && families != base.fontFamilies().toStringList()) {
+    // The Latin font leads the families; the East Asian and complex-script
+    // fonts are written where the run names its own, else inherited.
+    const QString latin = f.fontFamilies().toStringList().value(0);
+    const QString baseLatin = base.fontFamilies().toStringList().value(0);
+    const QString eastAsian = f.stringProperty(ModelProperty::EastAsianFont);
+    const QString complex = f.stringProperty(ModelProperty::ComplexScriptFont);
+    if (latin != baseLatin || eastAsian != base.stringProperty(ModelProperty::EastAsianFont) ||
+        complex != base.stringProperty(ModelProperty::ComplexScriptFont)) {
         start();
         w.writeEmptyElement(u"w:rFonts"_s);
-        for (const QString &a : {u"w:ascii"_s, u"w:hAnsi"_s, u"w:eastAsia"_s, u"w:cs"_s})
-            w.writeAttribute(a, families.first());
+        if (!latin.isEmpty()) {
+            w.writeAttribute(u"w:ascii"_s, latin);
+            w.writeAttribute(u"w:hAnsi"_s, latin);
+        }
+        if (!eastAsian.isEmpty())
+            w.writeAttribute(u"w:eastAsia"_s, eastAsian);
+        if (!complex.isEmpty())
+            w.writeAttribute(u"w:cs"_s, complex);
     }
     const bool bold = f.fontWeight() >= QFont::Bold;
     if (bold != (base.fontWeight() >= QFont::Bold) || stated(f, base, QTextFormat::FontWeight)) {

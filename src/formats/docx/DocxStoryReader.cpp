@@ -432,6 +432,7 @@ void DocxStoryReader::readRun(const Paragraph &p)
             if (!charStyle.isEmpty())
                 format.merge(m_reader.characterStyleFormat(charStyle));
             format.merge(direct);
+            DocxProperties::addScriptFonts(&format);
             // Text is kerned from the size the run asks for.
             if (const int from = format.intProperty(ModelProperty::KerningFrom); from > 0)
                 format.setFontKerning(format.fontPointSize() * 2 >= from);
