@@ -263,7 +263,8 @@ QByteArray documentPart()
            run("end of one") + "</w:p><w:p>" + run("last") +
            "</w:p><w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH2\"/><w:type "
            "w:val=\"oddPage\"/><w:pgSz w:w=\"16838\" w:h=\"11906\" w:orient=\"landscape\"/>"
-           "<w:pgNumType w:start=\"5\"/><w:cols w:num=\"3\" w:space=\"360\"/></w:sectPr>"
+           "<w:pgNumType w:start=\"5\" w:fmt=\"upperRoman\"/><w:cols w:num=\"3\" "
+           "w:space=\"360\"/></w:sectPr>"
            "</w:body></w:document>";
 }
 
@@ -710,7 +711,7 @@ void TestDocxWriter::writtenParts()
                                  "<w:titlePg/>",
                                  "<w:headerReference w:type=\"first\"",
                                  "w:equalWidth=\"0\"",
-                                 "<w:pgNumType w:start=\"5\"/>",
+                                 "<w:pgNumType w:fmt=\"upperRoman\" w:start=\"5\"/>",
                                  "<w:lnNumType w:countBy=\"5\""})
         QVERIFY2(document.contains(expected), expected);
     // Direct formatting is what the style does not give: the heading's

@@ -236,7 +236,7 @@ void LayoutTest::headerShowsPageNumbersAndFirstPageDiffers()
     QVERIFY(f.layout->laidOutPageCount() >= 3);
     auto headerText = [&](int page) {
         const LayoutPage &p = f.layout->page(page);
-        auto box = f.layout->storyBox(p.headerStory, p.setup.textWidth(), p.pageNumber);
+        auto box = f.layout->storyBox(p.headerStory, p.setup.textWidth(), p);
         return box ? box->text() : QString();
     };
     QCOMPARE(headerText(0), QStringLiteral("Page 1"));
@@ -252,6 +252,12 @@ void LayoutTest::headerShowsPageNumbersAndFirstPageDiffers()
     QCOMPARE(headerText(0), QStringLiteral("Title page"));
     QCOMPARE(headerText(1), QStringLiteral("Page 2"));
     QCOMPARE(headerText(2), QStringLiteral("Page 3"));
+    // The section says how its page numbers show.
+    SectionProperties roman = f.doc.sectionProperties(0);
+    roman.pageNumberFormat = NumberFormat::LowerRoman;
+    f.doc.applySectionProperties(0, roman);
+    f.layout->layoutAll();
+    QCOMPARE(headerText(2), QStringLiteral("Page iii"));
 }
 
 void LayoutTest::tableContinuesOnNextPage()
@@ -521,7 +527,7 @@ void LayoutTest::endnotesFollowTheText()
             for (const auto &[story, y] : page.endnotes) {
                 placed.push_back(story);
                 QVERIFY(y >= textBottom);
-                const auto box = f.layout->storyBox(story, page.setup.textWidth(), 1);
+                const auto box = f.layout->storyBox(story, page.setup.textWidth(), page);
                 QVERIFY(y + box->height() <= page.bodyRect.bottom() + 1);
             }
         }

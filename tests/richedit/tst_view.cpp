@@ -180,7 +180,7 @@ void ViewTest::typingInHeaderReachesEveryPage()
     for (int i = 0; i < layout->laidOutPageCount(); ++i) {
         const LayoutPage &p = layout->page(i);
         QCOMPARE(p.headerStory, story);
-        QCOMPARE(layout->storyBox(p.headerStory, p.setup.textWidth(), p.pageNumber)->text(),
+        QCOMPARE(layout->storyBox(p.headerStory, p.setup.textWidth(), p)->text(),
                  QStringLiteral("Report"));
     }
     QTest::keyClick(&w.control, Qt::Key_Escape);

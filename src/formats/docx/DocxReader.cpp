@@ -720,6 +720,12 @@ SectionProperties DocxReader::readSection(XmlScanner &x, const QString &part)
         } else if (x.is("pgNumType")) {
             if (x.hasAttr("start"))
                 s.pageNumberStart = x.intAttr("start", 1);
+            const QStringView fmt = x.attr("fmt");
+            s.pageNumberFormat = fmt == u"lowerRoman"    ? NumberFormat::LowerRoman
+                                 : fmt == u"upperRoman"  ? NumberFormat::UpperRoman
+                                 : fmt == u"lowerLetter" ? NumberFormat::LowerLetter
+                                 : fmt == u"upperLetter" ? NumberFormat::UpperLetter
+                                                         : NumberFormat::Decimal;
         } else if (x.is("headerReference") || x.is("footerReference")) {
             const bool header = x.is("headerReference");
             const QStringView type = x.attr("type");

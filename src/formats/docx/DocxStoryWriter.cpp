@@ -1071,9 +1071,17 @@ void DocxStoryWriter::writeSection(const SectionProperties &s)
                            : ln.restart == LineNumberRestart::EachSection ? u"newSection"_s
                                                                           : u"newPage"_s);
     }
-    if (s.pageNumberStart >= 0) {
+    if (s.pageNumberStart >= 0 || s.pageNumberFormat != NumberFormat::Decimal) {
         m_w.writeEmptyElement(u"w:pgNumType"_s);
-        m_w.writeAttribute(u"w:start"_s, number(s.pageNumberStart));
+        static const QHash<NumberFormat, QString> formats = {
+            {NumberFormat::LowerRoman, u"lowerRoman"_s},
+            {NumberFormat::UpperRoman, u"upperRoman"_s},
+            {NumberFormat::LowerLetter, u"lowerLetter"_s},
+            {NumberFormat::UpperLetter, u"upperLetter"_s}};
+        if (formats.contains(s.pageNumberFormat))
+            m_w.writeAttribute(u"w:fmt"_s, formats.value(s.pageNumberFormat));
+        if (s.pageNumberStart >= 0)
+            m_w.writeAttribute(u"w:start"_s, number(s.pageNumberStart));
     }
     const SectionColumns &cols = s.columns;
     const bool unequal = !cols.equalWidth && cols.columns.size() >= cols.count && cols.count > 1;

@@ -578,6 +578,13 @@ bool RtfReader::sectionWord(const QByteArray &w, int v)
                                                      : LineNumberRestart::Continuous;
     } else if (w == "titlepg") {
         s.differentFirstPage = true;
+    } else if (w == "pgndec" || w == "pgnlcrm" || w == "pgnucrm" || w == "pgnlcltr" ||
+               w == "pgnucltr") {
+        s.pageNumberFormat = w == "pgnlcrm"    ? NumberFormat::LowerRoman
+                             : w == "pgnucrm"  ? NumberFormat::UpperRoman
+                             : w == "pgnlcltr" ? NumberFormat::LowerLetter
+                             : w == "pgnucltr" ? NumberFormat::UpperLetter
+                                               : NumberFormat::Decimal;
     } else if (w == "pgnstarts") {
         s.pageNumberStart = v;
     } else if (w == "facingp") {

@@ -517,6 +517,22 @@ void RtfWriter::writeSection(const SectionProperties &s)
         word(&m_out, "pgnstarts", s.pageNumberStart);
         word(&m_out, "pgnrestart");
     }
+    switch (s.pageNumberFormat) {
+    case NumberFormat::LowerRoman:
+        word(&m_out, "pgnlcrm");
+        break;
+    case NumberFormat::UpperRoman:
+        word(&m_out, "pgnucrm");
+        break;
+    case NumberFormat::LowerLetter:
+        word(&m_out, "pgnlcltr");
+        break;
+    case NumberFormat::UpperLetter:
+        word(&m_out, "pgnucltr");
+        break;
+    default:
+        break;
+    }
     m_out += '\n';
     writeHeadersAndFooters(s);
 }

@@ -69,7 +69,7 @@ void PagePainter::paintHeaderFooter(PageCanvas *canvas, const LayoutPage &page,
     const SectionProperties &s = page.setup;
     for (int which = 0; which < 2; ++which) {
         const int story = which == 0 ? page.headerStory : page.footerStory;
-        auto box = m_layout->storyBox(story, s.textWidth(), page.pageNumber);
+        auto box = m_layout->storyBox(story, s.textWidth(), page);
         if (!box)
             continue;
         const qreal y =
@@ -240,7 +240,7 @@ void PagePainter::paintObjects(PageCanvas *canvas, const LayoutPage &page, bool 
             if (obj->lineColor.isValid() && obj->lineWidth > 0)
                 canvas->strokeRect(o.rect, QPen(obj->lineColor, obj->lineWidth));
             const QRectF text = obj->textArea(o.rect);
-            auto box = m_layout->storyBox(obj->textBoxStory, text.width(), page.pageNumber);
+            auto box = m_layout->storyBox(obj->textBoxStory, text.width(), page);
             if (box) {
                 canvas->save();
                 canvas->clipRect(o.rect);

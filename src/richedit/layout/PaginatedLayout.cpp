@@ -195,7 +195,7 @@ void PaginatedLayout::placeEndnotes(LayoutPage *page, qreal top, qreal bottom, P
         y += FootnoteSeparatorHeight;
     while (state->endnote < int(notes.size())) {
         const int story = notes[size_t(state->endnote)];
-        auto box = storyBox(story, page->setup.textWidth(), page->pageNumber);
+        auto box = storyBox(story, page->setup.textWidth(), *page);
         const qreal h = box ? box->height() : 0;
         // A note goes whole onto the next page unless the page holds no
         // other, where it takes what room there is.
@@ -253,7 +253,7 @@ int PaginatedLayout::headerFooterFor(const LayoutPage &page, bool header) const
 }
 
 std::shared_ptr<const StoryBox> PaginatedLayout::storyBox(int storyId, qreal width,
-                                                          int pageNumber) const
+                                                          const LayoutPage &page) const
 {
     const QTextDocument *story = storyId == MainStoryId ? nullptr : m_model->story(storyId);
     if (!story)
@@ -265,13 +265,15 @@ std::shared_ptr<const StoryBox> PaginatedLayout::storyBox(int storyId, qreal wid
         dependent = m_pageDependent.insert(storyId, StoryBox::dependsOnPage(m_model, story));
     const bool perPage = *dependent;
     const int pages = int(m_pages.size());
-    const BoxKey key{storyId, width, perPage ? pageNumber : -1, perPage ? pages : -1};
+    const NumberFormat format = page.setup.pageNumberFormat;
+    const BoxKey key{storyId, width, perPage ? page.pageNumber : -1, perPage ? int(format) : -1,
+                     perPage ? pages : -1};
     auto it = m_boxes.constFind(key);
     if (it != m_boxes.cend())
         return *it;
     if (m_boxes.size() > 512)
         m_boxes.clear();
-    auto box = std::make_shared<StoryBox>(m_model, story, width, pageNumber, pages);
+    auto box = std::make_shared<StoryBox>(m_model, story, width, page.pageNumber, format, pages);
     m_boxes.insert(key, box);
     return box;
 }
@@ -282,12 +284,12 @@ std::vector<PaginatedLayout::NotePlace> PaginatedLayout::notePlaces(const Layout
     const qreal left = page.setup.margins.left;
     const qreal width = page.setup.textWidth();
     for (const auto &[story, y] : page.endnotes) {
-        if (auto box = storyBox(story, width, page.pageNumber))
+        if (auto box = storyBox(story, width, page))
             places.push_back({story, QPointF(left, y), box});
     }
     qreal y = page.bodyRect.bottom() - page.footnoteHeight + FootnoteSeparatorHeight;
     for (int story : page.footnotes) {
-        if (auto box = storyBox(story, width, page.pageNumber)) {
+        if (auto box = storyBox(story, width, page)) {
             places.push_back({story, QPointF(left, y), box});
             y += box->height();
         }
@@ -356,9 +358,9 @@ LayoutPage PaginatedLayout::buildPage(const PageState &in, PageState *out)
     page.footerStory = paged ? headerFooterFor(page, false) : 0;
     qreal bodyTop = setup.margins.top;
     qreal bodyBottom = setup.pageHeight - setup.margins.bottom;
-    if (auto box = storyBox(page.headerStory, setup.textWidth(), page.pageNumber))
+    if (auto box = storyBox(page.headerStory, setup.textWidth(), page))
         bodyTop = std::max(bodyTop, setup.headerDistance + box->height());
-    if (auto box = storyBox(page.footerStory, setup.textWidth(), page.pageNumber))
+    if (auto box = storyBox(page.footerStory, setup.textWidth(), page))
         bodyBottom = std::min(bodyBottom, setup.pageHeight - setup.footerDistance - box->height());
     bodyBottom = std::max(bodyBottom, bodyTop + 720);
     page.bodyRect = QRectF(setup.margins.left, bodyTop, setup.textWidth(), bodyBottom - bodyTop);
@@ -393,11 +395,11 @@ LayoutPage PaginatedLayout::buildPage(const PageState &in, PageState *out)
         });
         if (paged && footnotes)
             filler.setNoteHeight([this, &page](int story) {
-                auto box = storyBox(story, page.setup.textWidth(), page.pageNumber);
+                auto box = storyBox(story, page.setup.textWidth(), page);
                 return box ? box->height() : 0.0;
             });
         filler.setBoxSize([this, &page](int story, qreal width) {
-            auto box = storyBox(story, width, page.pageNumber);
+            auto box = storyBox(story, width, page);
             return box ? QSizeF(box->naturalWidth(), box->height()) : QSizeF();
         });
 

@@ -56,8 +56,10 @@ public:
     // Which of its section's headers and footers a page shows.
     HeaderFooterType headerFooterType(const LayoutPage &page) const;
 
-    // The header, footer or text box laid out for a page.
-    std::shared_ptr<const StoryBox> storyBox(int storyId, qreal width, int pageNumber) const;
+    // The header, footer or text box laid out for a page, with the page's
+    // number as its section shows page numbers.
+    std::shared_ptr<const StoryBox> storyBox(int storyId, qreal width,
+                                             const LayoutPage &page) const;
     // The notes a page shows, each laid out and where its box starts.
     struct NotePlace
     {
@@ -134,11 +136,13 @@ private:
         int story;
         qreal width;
         int pageNumber; // -1: the box shows no page numbers
+        int pageNumberFormat;
         int pageCount;
         bool operator==(const BoxKey &) const = default;
         friend size_t qHash(const BoxKey &k, size_t seed = 0)
         {
-            return qHashMulti(seed, k.story, k.width, k.pageNumber, k.pageCount);
+            return qHashMulti(seed, k.story, k.width, k.pageNumber, k.pageNumberFormat,
+                              k.pageCount);
         }
     };
     mutable QHash<BoxKey, std::shared_ptr<StoryBox>> m_boxes;

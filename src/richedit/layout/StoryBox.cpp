@@ -18,13 +18,13 @@ namespace {
 
 // The text a field shows on a page, or null when it keeps its stored result.
 std::optional<QString> pageValue(const RichEditDocument *model, int fieldId, int pageNumber,
-                                 int pageCount)
+                                 NumberFormat format, int pageCount)
 {
     const Field *f = model->field(fieldId);
     if (!f)
         return std::nullopt;
     if (f->type == FieldType::Page)
-        return QString::number(pageNumber);
+        return ListTable::formatNumber(pageNumber, format);
     if (f->type == FieldType::NumPages)
         return QString::number(pageCount);
     return std::nullopt;
@@ -37,7 +37,7 @@ bool StoryBox::dependsOnPage(const RichEditDocument *model, const QTextDocument 
     for (QTextBlock b = story->begin(); b.isValid(); b = b.next()) {
         for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
             const int id = it.fragment().charFormat().intProperty(ModelProperty::FieldId);
-            if (id > 0 && pageValue(model, id, 1, 1))
+            if (id > 0 && pageValue(model, id, 1, NumberFormat::Decimal, 1))
                 return true;
         }
     }
@@ -45,7 +45,7 @@ bool StoryBox::dependsOnPage(const RichEditDocument *model, const QTextDocument 
 }
 
 StoryBox::StoryBox(const RichEditDocument *model, const QTextDocument *story, qreal width,
-                   int pageNumber, int pageCount)
+                   int pageNumber, NumberFormat pageNumberFormat, int pageCount)
     : m_model(model), m_width(width)
 {
     qreal y = 0;
@@ -62,7 +62,8 @@ StoryBox::StoryBox(const RichEditDocument *model, const QTextDocument *story, qr
             const int id = cf.intProperty(ModelProperty::FieldId);
             QString piece = frag.text();
             if (id > 0) {
-                if (const auto value = pageValue(model, id, pageNumber, pageCount)) {
+                if (const auto value =
+                        pageValue(model, id, pageNumber, pageNumberFormat, pageCount)) {
                     piece = id == lastField ? QString() : *value;
                 }
             }

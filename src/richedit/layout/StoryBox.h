@@ -1,5 +1,7 @@
 #pragma once
 
+#include "richedit/model/ListTable.h"
+
 #include <QPointF>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -22,7 +24,7 @@ class StoryBox
 {
 public:
     StoryBox(const RichEditDocument *model, const QTextDocument *story, qreal width, int pageNumber,
-             int pageCount);
+             NumberFormat pageNumberFormat, int pageCount);
 
     qreal height() const { return m_height; }
     // The width its widest line takes.

@@ -43,8 +43,8 @@ enum : int
     Language,       // QString: the text's language ("cs-CZ"), for spelling
     NoProof,        // bool: spelling is not checked
     KerningFrom,    // int: half-points; text this large or larger is kerned
-                 // QString: the fonts for East Asian and for complex-script text; the
-                 // font families list them after the Latin font, as its fallbacks.
+                    // QString: the fonts for East Asian and for complex-script text; the
+                    // font families list them after the Latin font, as its fallbacks.
     EastAsianFont,
     ComplexScriptFont,
 

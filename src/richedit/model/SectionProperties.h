@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ListTable.h"
+
 #include <QList>
 
 namespace richedit {
@@ -84,7 +86,8 @@ struct SectionProperties
     bool differentFirstPage = false;
     bool differentOddEven = false;
     SectionBreakType breakType = SectionBreakType::NextPage;
-    int pageNumberStart = -1; // -1: continue from the previous section
+    int pageNumberStart = -1;                              // -1: continue from the previous section
+    NumberFormat pageNumberFormat = NumberFormat::Decimal; // how PAGE fields show the number
     int headers[HeaderFooterTypeCount] = {0, 0, 0};
     int footers[HeaderFooterTypeCount] = {0, 0, 0};
     bool headerLinkedToPrevious[HeaderFooterTypeCount] = {true, true, true};

@@ -430,7 +430,7 @@ std::shared_ptr<const StoryBox> RichEditControl::activeBox(int page, QPointF *or
                 continue;
             const QRectF text = object->textArea(o.rect);
             *origin = text.topLeft();
-            return m_layout->storyBox(m_story, text.width(), p.pageNumber);
+            return m_layout->storyBox(m_story, text.width(), p);
         }
         return nullptr;
     }
@@ -444,7 +444,7 @@ std::shared_ptr<const StoryBox> RichEditControl::activeBox(int page, QPointF *or
         }
         return nullptr;
     }
-    auto box = m_layout->storyBox(m_story, p.setup.textWidth(), p.pageNumber);
+    auto box = m_layout->storyBox(m_story, p.setup.textWidth(), p);
     if (!box)
         return nullptr;
     const bool header = m_document.storyKind(m_story) == StoryKind::Header;
