@@ -239,7 +239,10 @@ QByteArray documentPart()
            "<w:p><w:pPr><w:framePr w:dropCap=\"drop\" w:lines=\"3\" w:wrap=\"around\" "
            "w:vAnchor=\"text\" w:hAnchor=\"text\"/></w:pPr>" +
            run("D", "<w:sz w:val=\"96\"/>") + "</w:p><w:p>" + run("rop cap follows") + "</w:p>" +
-           boxed("boxed one") + boxed("boxed two") + "<w:p>" +
+           boxed("boxed one") + boxed("boxed two") + "<w:p><w:commentRangeStart w:id=\"5\"/>" +
+           run("commented") +
+           "<w:commentRangeEnd w:id=\"5\"/><w:r><w:commentReference w:id=\"5\"/></w:r>" +
+           run(" and a point") + "<w:r><w:commentReference w:id=\"6\"/></w:r></w:p><w:p>" +
            run("česky", "<w:rFonts w:ascii=\"Georgia\" w:hAnsi=\"Georgia\" w:eastAsia=\"SimSun\"/>"
                         "<w:noProof/><w:kern w:val=\"28\"/><w:lang w:val=\"cs-CZ\"/>") +
            "</w:p>" +
@@ -290,7 +293,8 @@ QByteArray richPackage(const QByteArray &png)
         relationship("rIdH2", "header", "header2.xml") +
         relationship("rIdF1", "footer", "footer1.xml") +
         relationship("rIdFn", "footnotes", "footnotes.xml") +
-        relationship("rIdEn", "endnotes", "endnotes.xml") + "</Relationships>";
+        relationship("rIdEn", "endnotes", "endnotes.xml") +
+        relationship("rIdC", "comments", "comments.xml") + "</Relationships>";
     const QByteArray settings =
         QByteArray("<w:settings ") + W +
         "><w:displayBackgroundShape/><w:documentProtection w:edit=\"readOnly\" "
@@ -332,6 +336,12 @@ QByteArray richPackage(const QByteArray &png)
          {QStringLiteral("word/endnotes.xml"),
           story("endnotes",
                 note("endnote", "1", "<w:r><w:endnoteRef/></w:r>" + run(" An endnote.")))},
+         {QStringLiteral("word/comments.xml"),
+          story("comments", "<w:comment w:id=\"5\" w:author=\"Ann\" w:initials=\"A\" "
+                            "w:date=\"2024-03-01T10:00:00Z\"><w:p><w:r><w:annotationRef/></w:r>" +
+                                run("Check this.") +
+                                "</w:p></w:comment><w:comment w:id=\"6\" w:author=\"Bob\"><w:p>" +
+                                run("Here.") + "</w:p></w:comment>")},
          {QStringLiteral("docProps/core.xml"), core},
          {QStringLiteral("_rels/.rels"),
           rels({{"officeDocument", "word/document.xml"}})
@@ -530,6 +540,16 @@ void compareDocuments(const RichEditDocument &a, const RichEditDocument &b)
         QCOMPARE(q->author, r.author);
         QCOMPARE(q->date, r.date);
     }
+    QCOMPARE(b.comments().size(), a.comments().size());
+    for (qsizetype i = 0; i < a.comments().size(); ++i) {
+        const Comment &x = a.comments()[i];
+        const Comment &y = b.comments()[i];
+        QCOMPARE(y.author, x.author);
+        QCOMPARE(y.initials, x.initials);
+        QCOMPARE(y.date, x.date);
+        QCOMPARE(y.story, x.story);
+        QCOMPARE(y.range.range(), x.range.range());
+    }
     QCOMPARE(b.images().ids(), a.images().ids());
     QCOMPARE(b.bookmarks().size(), a.bookmarks().size());
     for (const Bookmark &m : a.bookmarks()) {
@@ -614,6 +634,15 @@ void TestDocxWriter::roundTripKeepsTheModel()
     QCOMPARE(first.bookmarks().size(), 1);
     QCOMPARE(first.permissions().size(), 1);
     QCOMPARE(first.revisions().size(), 2);
+    // A comment on a range, and one on the place of its mark.
+    QCOMPARE(first.comments().size(), 2);
+    const Comment &onRange = first.comments()[0];
+    QCOMPARE(onRange.author, u"Ann"_s);
+    QCOMPARE(first.story(onRange.story)->toPlainText(), u"Check this."_s);
+    QCOMPARE(first.mainStory()->toPlainText().mid(onRange.range.range().start,
+                                                  onRange.range.range().length),
+             u"commented"_s);
+    QCOMPARE(first.comments()[1].range.range().length, 0);
     const QTextCharFormat czech = formatAt(first, u"česky"_s);
     QCOMPARE(czech.stringProperty(ModelProperty::Language), u"cs-CZ"_s);
     QVERIFY(czech.boolProperty(ModelProperty::NoProof));

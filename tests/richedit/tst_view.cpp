@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QToolTip>
 
 using namespace richedit;
 
@@ -78,6 +79,7 @@ private slots:
     void zoomedClickPutsCaretUnderMouse_data();
     void zoomedClickPutsCaretUnderMouse();
     void overwriteReplacesCharacters();
+    void commentShowsOverItsText();
     void rulerDragsChangeMarginsAndIndents();
     void screenshots();
 };
@@ -307,6 +309,29 @@ void ViewTest::overwriteReplacesCharacters()
     QTest::keyClick(&w.control, Qt::Key_End);
     QTest::keyClicks(&w.control, QStringLiteral("!"));
     QCOMPARE(w.control.document()->mainStory()->toPlainText(), QStringLiteral("XYcdef!"));
+}
+
+void ViewTest::commentShowsOverItsText()
+{
+    Window w;
+    fill(w.control, 2);
+    RichEditDocument *doc = w.control.document();
+    Comment comment;
+    comment.author = QStringLiteral("Ann");
+    comment.story = doc->createStory(StoryKind::Comment);
+    QTextCursor(doc->story(comment.story)).insertText(QStringLiteral("Say more <here>."));
+    doc->addComment(comment, {MainStoryId, 10, 20});
+    w.control.layout()->layoutAll();
+    auto ask = [&](int position) {
+        const QPoint p = w.control.viewportPointOf(position).toPoint() + QPoint(2, 2);
+        QHelpEvent help(QEvent::ToolTip, p, w.control.viewport()->mapToGlobal(p));
+        QApplication::sendEvent(w.control.viewport(), &help);
+    };
+    ask(15);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("<b>Ann</b>: Say more &lt;here&gt;."));
+    ask(60);
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 void ViewTest::rulerDragsChangeMarginsAndIndents()

@@ -85,6 +85,9 @@ bool DocxReader::read()
     const QString endnotes = partOf("endnotes");
     if (!failed() && !endnotes.isEmpty())
         readNotes(endnotes, StoryKind::Endnote);
+    const QString comments = partOf("comments");
+    if (!failed() && !comments.isEmpty())
+        readComments(comments);
     if (!failed())
         readMain();
     if (failed())
@@ -780,6 +783,45 @@ void DocxReader::readNotes(const QString &part, StoryKind kind)
     }
     if (x.hasError())
         fail(part, x.errorString());
+}
+
+void DocxReader::readComments(const QString &part)
+{
+    constexpr int MaxComments = 20000; // as for notes: far above real documents
+    QByteArray bytes;
+    if (!readPart(part, &bytes))
+        return;
+    XmlScanner x(bytes);
+    if (!x.enterRoot()) {
+        if (x.hasError())
+            fail(part, x.errorString());
+        return;
+    }
+    const int root = x.depth();
+    while (!failed() && x.nextChild(root)) {
+        const QString id = x.attr("id").toString();
+        if (!x.is("comment") || m_comments.contains(id))
+            continue;
+        if (m_comments.size() >= MaxComments) {
+            note(tr("comments beyond %1").arg(MaxComments));
+            break;
+        }
+        Comment comment;
+        comment.author = x.attr("author").toString();
+        comment.initials = x.attr("initials").toString();
+        comment.date = QDateTime::fromString(x.attr("date").toString(), Qt::ISODate);
+        comment.story = m_doc->createStory(StoryKind::Comment);
+        DocxStoryReader(*this, x, part, comment.story).readContent();
+        m_comments.insert(id, comment);
+    }
+    if (x.hasError())
+        fail(part, x.errorString());
+}
+
+const Comment *DocxReader::comment(QStringView id) const
+{
+    const auto it = m_comments.constFind(id.toString());
+    return it == m_comments.cend() ? nullptr : &*it;
 }
 
 int DocxReader::noteStory(StoryKind kind, QStringView id) const

@@ -42,6 +42,8 @@ public:
     void applyListLevel(int instanceId, int level, QTextBlockFormat *format);
     // The story of a header or footer part, read on first use; 0 on failure.
     int headerFooterStory(const QString &part, richedit::StoryKind kind);
+    // A comment by its w:id, its range not set yet; null when there is none.
+    const richedit::Comment *comment(QStringView id) const;
     // The story of a footnote or endnote by its w:id, 0 when there is none.
     int noteStory(richedit::StoryKind kind, QStringView id) const;
     // The number a reference to the note shows, counted on first reference
@@ -65,6 +67,7 @@ private:
     void readSettings(const QString &part);
     void readCoreProperties();
     void readNotes(const QString &part, richedit::StoryKind kind);
+    void readComments(const QString &part);
     void readMain();
     void numberNoteMarks();
     // A w:lvl; paragraphStyle gets the style the level belongs to, if any.
@@ -81,13 +84,14 @@ private:
     QHash<QString, QTextBlockFormat> m_paragraphFormats;
     QHash<QString, QTextCharFormat> m_paragraphCharFormats;
     QHash<QString, QTextCharFormat> m_characterFormats;
-    QHash<int, int> m_abstractIds;             // w:abstractNumId -> model id
-    QHash<QString, int> m_styleLevels;         // styleId -> the list level naming it
-    QHash<QString, int> m_headerFooterStories; // part -> story
-    QHash<QString, QString> m_images;          // part -> image id
-    QSet<QString> m_partsInProgress;           // stops a header that includes itself
-    QHash<QString, int> m_noteStories;         // 'f' or 'e' + w:id -> story
-    QHash<int, QString> m_noteNumbers;         // story -> the number its references show
+    QHash<int, int> m_abstractIds;                // w:abstractNumId -> model id
+    QHash<QString, int> m_styleLevels;            // styleId -> the list level naming it
+    QHash<QString, int> m_headerFooterStories;    // part -> story
+    QHash<QString, QString> m_images;             // part -> image id
+    QSet<QString> m_partsInProgress;              // stops a header that includes itself
+    QHash<QString, int> m_noteStories;            // 'f' or 'e' + w:id -> story
+    QHash<QString, richedit::Comment> m_comments; // by w:id
+    QHash<int, QString> m_noteNumbers;            // story -> the number its references show
     int m_footnoteCount = 0;
     int m_endnoteCount = 0;
 };

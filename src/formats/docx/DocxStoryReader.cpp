@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace formats {
 
@@ -73,6 +74,20 @@ void DocxStoryReader::readContent()
         m_reader.document()->addBookmark(name, range);
     for (const PendingPermission &p : std::as_const(m_finishedPermissions))
         m_reader.document()->addPermission(p.id, p.editor, p.group, p.range);
+    // Comments in the order of their places in the text.
+    std::vector<std::pair<DocumentRange, const Comment *>> comments;
+    for (auto it = m_commentEnds.cbegin(); it != m_commentEnds.cend(); ++it) {
+        const Comment *comment = m_reader.comment(it.key());
+        if (!comment || m_storyId != MainStoryId)
+            continue;
+        const int start = std::min(m_commentStarts.value(it.key(), it.value()), it.value());
+        comments.push_back({{m_storyId, start, it.value() - start}, comment});
+    }
+    std::sort(comments.begin(), comments.end(), [](const auto &a, const auto &b) {
+        return std::pair(a.first.start, a.first.length) < std::pair(b.first.start, b.first.length);
+    });
+    for (const auto &[range, comment] : comments)
+        m_reader.document()->addComment(*comment, range);
     story->setUndoRedoEnabled(true);
 }
 
@@ -121,6 +136,9 @@ bool DocxStoryReader::readMarker()
             const int end = position();
             m_finishedBookmarks.append({it->first, {m_storyId, it->second, end - it->second}});
         }
+    } else if (m_x.is("commentRangeStart") || m_x.is("commentRangeEnd")) {
+        (m_x.is("commentRangeStart") ? m_commentStarts : m_commentEnds)
+            .insert(m_x.attr("id").toString(), position());
     } else if (m_x.is("permStart")) {
         m_permissions.insert(
             m_x.attr("id").toString(),
@@ -528,7 +546,14 @@ void DocxStoryReader::readRun(const Paragraph &p)
                 appendText(QString(QChar(0x200B)), f);
             }
         } else if (n == u"commentReference") {
-            m_reader.note(tr("comments (left out)"));
+            // A comment without its own range is on the place of its mark.
+            const QString id = m_x.attr("id").toString();
+            if (!m_reader.comment(id))
+                m_reader.note(tr("comments (left out)"));
+            else if (m_storyId != MainStoryId)
+                m_reader.note(tr("comments outside the body (left out)"));
+            else if (!m_commentEnds.contains(id))
+                m_commentEnds.insert(id, position());
         }
     };
     while (!m_reader.failed() && m_x.nextChild(depth))

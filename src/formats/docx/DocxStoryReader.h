@@ -115,6 +115,8 @@ private:
     };
     QList<QPair<QString, richedit::DocumentRange>> m_finishedBookmarks;
     QList<PendingPermission> m_finishedPermissions;
+    QHash<QString, int> m_commentStarts; // w:id -> where the comment's range starts
+    QHash<QString, int> m_commentEnds;   // and ends
     // The frame framed paragraphs are being read into, and frames still to
     // be anchored to the next paragraph of this story.
     struct OpenFrame

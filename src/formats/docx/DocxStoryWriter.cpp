@@ -73,15 +73,23 @@ void DocxStoryWriter::collectMarkers()
         if (r.story != m_storyId)
             continue;
         const QString id = number(m_writer.nextAnnotationId());
-        m_markers.append({r.start, false, false, id, b.name, QString()});
-        m_markers.append({r.end(), true, false, id, b.name, QString()});
+        m_markers.append({r.start, false, Marker::Kind::Bookmark, id, b.name, QString()});
+        m_markers.append({r.end(), true, Marker::Kind::Bookmark, id, b.name, QString()});
     }
     for (const PermissionRange &p : doc.permissions()) {
         const DocumentRange r = p.range.range();
         if (r.story != m_storyId)
             continue;
-        m_markers.append({r.start, false, true, p.id, p.editor, p.group});
-        m_markers.append({r.end(), true, true, p.id, p.editor, p.group});
+        m_markers.append({r.start, false, Marker::Kind::Permission, p.id, p.editor, p.group});
+        m_markers.append({r.end(), true, Marker::Kind::Permission, p.id, p.editor, p.group});
+    }
+    for (qsizetype i = 0; i < doc.comments().size(); ++i) {
+        const DocumentRange r = doc.comments()[i].range.range();
+        if (r.story != m_storyId)
+            continue;
+        const QString id = number(m_writer.commentId(int(i)));
+        m_markers.append({r.start, false, Marker::Kind::Comment, id, QString(), QString()});
+        m_markers.append({r.end(), true, Marker::Kind::Comment, id, QString(), QString()});
     }
     // Starts before ends at one place, so empty ranges stay well formed.
     std::stable_sort(m_markers.begin(), m_markers.end(), [](const Marker &a, const Marker &b) {
@@ -94,7 +102,17 @@ void DocxStoryWriter::writeMarkers(int position)
     for (; m_nextMarker < m_markers.size() && m_markers[m_nextMarker].position <= position;
          ++m_nextMarker) {
         const Marker &m = m_markers[m_nextMarker];
-        if (m.permission) {
+        if (m.kind == Marker::Kind::Comment) {
+            m_w.writeEmptyElement(m.end ? u"w:commentRangeEnd"_s : u"w:commentRangeStart"_s);
+            m_w.writeAttribute(u"w:id"_s, m.id);
+            // The comment shows at its mark, a run of a paragraph.
+            if (m.end && m_inParagraph) {
+                m_w.writeStartElement(u"w:r"_s);
+                m_w.writeEmptyElement(u"w:commentReference"_s);
+                m_w.writeAttribute(u"w:id"_s, m.id);
+                m_w.writeEndElement();
+            }
+        } else if (m.kind == Marker::Kind::Permission) {
             m_w.writeEmptyElement(m.end ? u"w:permEnd"_s : u"w:permStart"_s);
             m_w.writeAttribute(u"w:id"_s, m.id);
             if (!m.end && !m.name.isEmpty())
@@ -193,6 +211,7 @@ void DocxStoryWriter::writeParagraph(const QTextBlock &block, bool nextIsParagra
     }
 
     m_w.writeStartElement(u"w:p"_s);
+    m_inParagraph = true;
     DocxPropertiesWriter::writeParagraph(
         m_w, f, base, style == StyleSheet::normalStyleName() ? QString() : m_writer.styleId(style),
         numbering, outline, section, m_frame);
@@ -236,6 +255,7 @@ void DocxStoryWriter::writeParagraph(const QTextBlock &block, bool nextIsParagra
         ++kept;
     closeFieldsTo(kept);
     m_w.writeEndElement();
+    m_inParagraph = false;
 }
 
 QList<int> DocxStoryWriter::fieldChain(int fieldId) const

@@ -37,9 +37,15 @@ public:
 private:
     struct Marker
     {
+        enum class Kind
+        {
+            Bookmark,
+            Permission,
+            Comment
+        };
         int position = 0;
         bool end = false;
-        bool permission = false;
+        Kind kind = Kind::Bookmark;
         QString id;
         QString name; // bookmark name, or the permission's editor
         QString group;
@@ -91,8 +97,9 @@ private:
     QList<OpenField> m_openFields; // outermost first
     // The frame this story's paragraphs are placed in, when it is one.
     const richedit::FloatingObject *m_frame = nullptr;
-    int m_lastNote = 0;     // the note whose reference the last run wrote
-    bool m_deleted = false; // the run being written is tracked deleted text
+    int m_lastNote = 0;         // the note whose reference the last run wrote
+    bool m_deleted = false;     // the run being written is tracked deleted text
+    bool m_inParagraph = false; // between a w:p's start and end
 };
 
 } // namespace formats

@@ -113,6 +113,39 @@ int DocxWriter::noteId(int storyId)
     return int(i) + 1;
 }
 
+int DocxWriter::commentId(int index)
+{
+    qsizetype i = m_comments.indexOf(index);
+    if (i < 0) {
+        m_comments.append(index);
+        i = m_comments.size() - 1;
+    }
+    return int(i);
+}
+
+QByteArray DocxWriter::commentsPart(const QString &part)
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.writeStartDocument(u"1.0"_s, true);
+    w.writeStartElement(u"w:comments"_s);
+    DocxStoryWriter::writeNamespaces(w);
+    for (qsizetype i = 0; i < m_comments.size(); ++i) {
+        const Comment &c = m_doc.comments()[m_comments[i]];
+        w.writeStartElement(u"w:comment"_s);
+        w.writeAttribute(u"w:id"_s, QString::number(i));
+        w.writeAttribute(u"w:author"_s, c.author);
+        if (c.date.isValid())
+            w.writeAttribute(u"w:date"_s, c.date.toUTC().toString(u"yyyy-MM-ddTHH:mm:ssZ"_s));
+        if (!c.initials.isEmpty())
+            w.writeAttribute(u"w:initials"_s, c.initials);
+        DocxStoryWriter(*this, w, part, c.story).write();
+        w.writeEndElement();
+    }
+    w.writeEndDocument();
+    return out;
+}
+
 QByteArray DocxWriter::notesPart(StoryKind kind, const QString &part)
 {
     const bool footnote = kind == StoryKind::Footnote;
@@ -366,6 +399,11 @@ QByteArray DocxWriter::write()
         addPart(u"word/endnotes.xml"_s, wml + u"endnotes+xml"_s,
                 notesPart(StoryKind::Endnote, u"word/endnotes.xml"_s));
         relationship(MainPart, u"endnotes"_s, u"word/endnotes.xml"_s);
+    }
+    if (!m_comments.isEmpty()) {
+        addPart(u"word/comments.xml"_s, wml + u"comments+xml"_s,
+                commentsPart(u"word/comments.xml"_s));
+        relationship(MainPart, u"comments"_s, u"word/comments.xml"_s);
     }
     addPart(u"word/styles.xml"_s, wml + u"styles+xml"_s,
             DocxStylesWriter::write(m_doc.styles(), m_styleIds));

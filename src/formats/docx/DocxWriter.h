@@ -40,6 +40,9 @@ public:
     // The w:id of a footnote or endnote story, given on first use; the
     // notes parts are written after the main part.
     int noteId(int storyId);
+    // The w:id of the document's comment at `index`, given on first use; the
+    // comments part is written after the main part.
+    int commentId(int index);
     // Unique ids for drawing objects, and for annotations: bookmarks and
     // tracked changes.
     int nextDrawingId() { return ++m_drawingIds; }
@@ -60,6 +63,7 @@ private:
     void addPart(const QString &name, const QString &contentType, const QByteArray &bytes);
     QByteArray mainPart();
     QByteArray notesPart(richedit::StoryKind kind, const QString &part);
+    QByteArray commentsPart(const QString &part);
     QByteArray settingsPart() const;
     QByteArray corePart() const;
     QByteArray appPart() const;
@@ -77,6 +81,7 @@ private:
     QHash<QString, QString> m_mediaTypes; // extension -> content type
     QList<int> m_footnotes;               // stories, in the order of their w:id from 1
     QList<int> m_endnotes;
+    QList<int> m_comments; // the document's comments by index, in the order of their w:id
     int m_headers = 0;
     int m_footers = 0;
     int m_drawingIds = 0;

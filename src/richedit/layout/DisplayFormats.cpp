@@ -91,6 +91,19 @@ QList<QTextLayout::FormatRange> DisplayFormats::formats(const RichEditDocument &
         }
         ranges.append({fragment.position() - block.position(), fragment.length(), overlay});
     }
+    // Commented text is shaded, as word processors show where comments are.
+    if (!model.comments().isEmpty() && block.document() == model.mainStory()) {
+        QTextCharFormat shade;
+        shade.setBackground(QColor(0xFF, 0xF1, 0xB8));
+        const int blockEnd = block.position() + block.length() - 1;
+        for (const Comment &c : model.comments()) {
+            const DocumentRange r = c.range.range();
+            const int start = std::max(r.start, block.position());
+            const int end = std::min(r.end(), blockEnd);
+            if (start < end)
+                ranges.append({start - block.position(), end - start, shade});
+        }
+    }
     return ranges;
 }
 

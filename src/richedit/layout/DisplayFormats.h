@@ -13,8 +13,8 @@ class RichEditDocument;
 // struck through, each author's changes in a colour of their own), hidden
 // text taking no room, and text in a table showing what its table style
 // gives the cell's region (a bold heading row) where the text sets nothing
-// else. These are display formats over the text, never part of its
-// formatting.
+// else, and commented text shaded. These are display formats over the
+// text, never part of its formatting.
 class DisplayFormats
 {
 public:

@@ -15,7 +15,8 @@ enum class StoryKind
     Footer,
     TextBox,
     Footnote,
-    Endnote
+    Endnote,
+    Comment
 };
 
 // A position in one of the document's stories.

@@ -79,6 +79,7 @@ void RichEditDocument::clear()
     m_nextRevisionId = 1;
     m_bookmarks.clear();
     m_permissions.clear();
+    m_comments.clear();
     m_settings = DocumentSettings{};
     m_caretStory = MainStoryId;
     m_caret = QTextCursor(mainStory());
@@ -506,6 +507,15 @@ const Bookmark *RichEditDocument::bookmark(const QString &name) const
     return nullptr;
 }
 
+void RichEditDocument::addComment(Comment comment, DocumentRange range)
+{
+    QTextDocument *doc = story(range.story);
+    if (!doc || !story(comment.story))
+        return;
+    comment.range = track(doc, range.story, range);
+    m_comments.append(comment);
+}
+
 void RichEditDocument::addPermission(const QString &id, const QString &editor, const QString &group,
                                      DocumentRange range)
 {
@@ -747,6 +757,7 @@ void RichEditDocument::takeContent(RichEditDocument &source)
     // document's now.
     m_bookmarks = std::move(source.m_bookmarks);
     m_permissions = std::move(source.m_permissions);
+    m_comments = std::move(source.m_comments);
     m_caretStory = MainStoryId;
     m_caret = QTextCursor(mainStory());
     // Layouts and views attached to the old main story move to the new one

@@ -115,6 +115,10 @@ public:
                        DocumentRange range);
     const QList<PermissionRange> &permissions() const { return m_permissions; }
 
+    // A comment on `range`; its text is in `comment.story`.
+    void addComment(Comment comment, DocumentRange range);
+    const QList<Comment> &comments() const { return m_comments; }
+
     const DocumentSettings &settings() const { return m_settings; }
     // Undoable.
     void setSettings(const DocumentSettings &settings);
@@ -205,6 +209,7 @@ private:
     int m_nextRevisionId = 1;
     QList<Bookmark> m_bookmarks;
     QList<PermissionRange> m_permissions;
+    QList<Comment> m_comments;
     DocumentSettings m_settings;
 
     QUndoStack m_undo;

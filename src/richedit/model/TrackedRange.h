@@ -2,6 +2,7 @@
 
 #include "DocumentPosition.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QTextCursor>
 
@@ -32,6 +33,17 @@ struct PermissionRange
     QString id;
     QString editor; // user name, or empty with a group
     QString group;  // "everyone", ...
+    TrackedRange range;
+};
+
+// A comment on a range of the text: who wrote it and when, and its text,
+// a story of its own.
+struct Comment
+{
+    QString author;
+    QString initials;
+    QDateTime date; // invalid when not known
+    int story = 0;
     TrackedRange range;
 };
 

@@ -21,6 +21,7 @@
 #include <QTextDocumentFragment>
 #include <QTextTable>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -397,6 +398,31 @@ void RichEditControl::scrollContentsBy(int, int)
         refreshGeometry();
     updateRulers();
     viewport()->update();
+}
+
+bool RichEditControl::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const Hit hit = hitAt(help->pos());
+    QStringList shown;
+    if (hit.page >= 0 && hit.area == Hit::Body && !m_document.comments().isEmpty()) {
+        const int position = m_locator.hitTest(hit.page, hit.pagePoint);
+        for (const Comment &c : m_document.comments()) {
+            const DocumentRange r = c.range.range();
+            const QTextDocument *story = m_document.story(c.story);
+            if (story && r.story == MainStoryId && position >= r.start && position < r.end())
+                shown.append(
+                    QStringLiteral("<b>%1</b>: %2")
+                        .arg(c.author.toHtmlEscaped(), story->toPlainText().toHtmlEscaped()));
+        }
+    }
+    if (shown.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), shown.join(QStringLiteral("<br>")), viewport());
+    return true;
 }
 
 RichEditControl::Hit RichEditControl::hitAt(const QPointF &vp) const

@@ -158,6 +158,8 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    // Tool tips show the comments on the text under the mouse.
+    bool viewportEvent(QEvent *event) override;
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
