@@ -723,12 +723,10 @@ SectionProperties DocxReader::readSection(XmlScanner &x, const QString &part)
         } else if (x.is("pgNumType")) {
             if (x.hasAttr("start"))
                 s.pageNumberStart = x.intAttr("start", 1);
-            const QStringView fmt = x.attr("fmt");
-            s.pageNumberFormat = fmt == u"lowerRoman"    ? NumberFormat::LowerRoman
-                                 : fmt == u"upperRoman"  ? NumberFormat::UpperRoman
-                                 : fmt == u"lowerLetter" ? NumberFormat::LowerLetter
-                                 : fmt == u"upperLetter" ? NumberFormat::UpperLetter
-                                                         : NumberFormat::Decimal;
+            // Page numbers are always shown, and as numbers or letters.
+            const NumberFormat fmt = numberFormat(x.attr("fmt"));
+            if (fmt != NumberFormat::Bullet && fmt != NumberFormat::None)
+                s.pageNumberFormat = fmt;
         } else if (x.is("headerReference") || x.is("footerReference")) {
             const bool header = x.is("headerReference");
             const QStringView type = x.attr("type");
@@ -748,63 +746,57 @@ SectionProperties DocxReader::readSection(XmlScanner &x, const QString &part)
     return s;
 }
 
-void DocxReader::readNotes(const QString &part, StoryKind kind)
+void DocxReader::readChildren(const QString &part, const std::function<bool(XmlScanner &)> &child)
 {
-    // A hostile part could ask for a story per element; real documents
-    // stay far below this.
-    constexpr int MaxNotes = 20000;
     QByteArray bytes;
     if (!readPart(part, &bytes))
         return;
     XmlScanner x(bytes);
-    if (!x.enterRoot()) {
-        if (x.hasError())
-            fail(part, x.errorString());
-        return;
-    }
-    const bool footnote = kind == StoryKind::Footnote;
-    const char *element = footnote ? "footnote" : "endnote";
-    const int root = x.depth();
-    while (!failed() && x.nextChild(root)) {
-        // Separators and continuation notices are page furniture, not notes.
-        const QStringView type = x.attr("type");
-        if (!x.is(element) || !(type.isEmpty() || type == u"normal"))
-            continue;
-        const QString key = (footnote ? u'f' : u'e') + x.attr("id").toString();
-        if (m_noteStories.contains(key))
-            continue;
-        if (m_noteStories.size() >= MaxNotes) {
-            note(tr("notes beyond %1").arg(MaxNotes));
-            break;
+    if (x.enterRoot()) {
+        const int root = x.depth();
+        while (!failed() && x.nextChild(root) && child(x)) {
         }
-        const int story = m_doc->createStory(kind);
-        DocxStoryReader(*this, x, part, story).readContent();
-        m_noteStories.insert(key, story);
     }
     if (x.hasError())
         fail(part, x.errorString());
 }
 
+// A hostile part could ask for a story per note or comment; real documents
+// stay far below this.
+constexpr int MaxAnnotations = 20000;
+
+void DocxReader::readNotes(const QString &part, StoryKind kind)
+{
+    const bool footnote = kind == StoryKind::Footnote;
+    const char *element = footnote ? "footnote" : "endnote";
+    readChildren(part, [&](XmlScanner &x) {
+        // Separators and continuation notices are page furniture, not notes.
+        const QStringView type = x.attr("type");
+        if (!x.is(element) || !(type.isEmpty() || type == u"normal"))
+            return true;
+        const QString key = (footnote ? u'f' : u'e') + x.attr("id").toString();
+        if (m_noteStories.contains(key))
+            return true;
+        if (m_noteStories.size() >= MaxAnnotations) {
+            note(tr("notes beyond %1").arg(MaxAnnotations));
+            return false;
+        }
+        const int story = m_doc->createStory(kind);
+        DocxStoryReader(*this, x, part, story).readContent();
+        m_noteStories.insert(key, story);
+        return true;
+    });
+}
+
 void DocxReader::readComments(const QString &part)
 {
-    constexpr int MaxComments = 20000; // as for notes: far above real documents
-    QByteArray bytes;
-    if (!readPart(part, &bytes))
-        return;
-    XmlScanner x(bytes);
-    if (!x.enterRoot()) {
-        if (x.hasError())
-            fail(part, x.errorString());
-        return;
-    }
-    const int root = x.depth();
-    while (!failed() && x.nextChild(root)) {
+    readChildren(part, [&](XmlScanner &x) {
         const QString id = x.attr("id").toString();
         if (!x.is("comment") || m_comments.contains(id))
-            continue;
-        if (m_comments.size() >= MaxComments) {
-            note(tr("comments beyond %1").arg(MaxComments));
-            break;
+            return true;
+        if (m_comments.size() >= MaxAnnotations) {
+            note(tr("comments beyond %1").arg(MaxAnnotations));
+            return false;
         }
         Comment comment;
         comment.author = x.attr("author").toString();
@@ -813,9 +805,8 @@ void DocxReader::readComments(const QString &part)
         comment.story = m_doc->createStory(StoryKind::Comment);
         DocxStoryReader(*this, x, part, comment.story).readContent();
         m_comments.insert(id, comment);
-    }
-    if (x.hasError())
-        fail(part, x.errorString());
+        return true;
+    });
 }
 
 const Comment *DocxReader::comment(QStringView id) const

@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 namespace formats {
 
 class XmlScanner;
@@ -59,6 +61,9 @@ public:
 
 private:
     bool readPart(const QString &part, QByteArray *bytes);
+    // Reads a part's root element child by child until `child` says stop;
+    // an XML error fails the read.
+    void readChildren(const QString &part, const std::function<bool(XmlScanner &)> &child);
     void readTheme(const QString &part);
     void readNumbering(const QString &part);
     void readStyles(const QString &part);
