@@ -89,6 +89,8 @@ private slots:
     void docxSaysWhatIsReadInPart();
     void docxTables();
     void docxFieldsBookmarksLinksAndSettings();
+    void docxMisnestedFieldsOpen_data();
+    void docxMisnestedFieldsOpen();
 };
 
 void TestFormats::registryFiltersAndDetection()
@@ -262,6 +264,37 @@ void TestFormats::damagedDocx()
     QCOMPARE(doc.mainStory(), story);
     QVERIFY(layout->isComplete());
     QCOMPARE(layout->page(0).lines.front().block.text(), QStringLiteral("keep me"));
+}
+
+void TestFormats::docxMisnestedFieldsOpen_data()
+{
+    // Field markup that does not nest: each still opens with its text.
+    QTest::addColumn<QByteArray>("paragraph");
+    auto fieldChar = [](const char *type) {
+        return "<w:r><w:fldChar w:fldCharType=\"" + QByteArray(type) + "\"/></w:r>";
+    };
+    const QByteArray text = "<w:r><w:t>text</w:t></w:r>";
+    QTest::newRow("complex end inside a simple field")
+        << "<w:fldSimple w:instr=\"PAGE\">" + text + fieldChar("end") + "</w:fldSimple>";
+    QTest::newRow("end without begin") << text + fieldChar("end") + fieldChar("end");
+    QTest::newRow("separate without begin") << fieldChar("separate") + text;
+    QTest::newRow("begin without end") << fieldChar("begin") +
+                                              "<w:r><w:instrText>PAGE</w:instrText></w:r>" +
+                                              fieldChar("separate") + text;
+}
+
+void TestFormats::docxMisnestedFieldsOpen()
+{
+    QFETCH(QByteArray, paragraph);
+    QTemporaryDir dir;
+    const QString path = writeFile(
+        dir, QStringLiteral("fields.docx"),
+        package({{QStringLiteral("word/document.xml"),
+                  body("<w:p>" + paragraph + "</w:p><w:p><w:r><w:t>after</w:t></w:r></w:p>")}}));
+    RichEditDocument doc;
+    QString error;
+    QVERIFY2(DocumentFile::open(path, &doc, &error), qPrintable(error));
+    QCOMPARE(mainText(doc), QStringLiteral("text\nafter"));
 }
 
 void TestFormats::xmlScanner_data()

@@ -349,11 +349,13 @@ void DocxStoryReader::readParagraphChild(const Paragraph &p)
         state.instruction = field.instruction;
         state.id = m_reader.document()->addField(field);
         state.inResult = true;
+        const qsizetype outer = m_fields.size();
         m_fields.append(state);
         const int d = m_x.depth();
         while (m_x.nextChild(d))
             readParagraphChild(p);
-        m_fields.removeLast();
+        // A damaged file may end fields inside this one, this one too.
+        m_fields.resize(std::min(m_fields.size(), outer));
     } else if (m_x.is("ins") || m_x.is("moveTo") || m_x.is("del") || m_x.is("moveFrom")) {
         const int saved = m_revision;
         m_revision = readRevision();
