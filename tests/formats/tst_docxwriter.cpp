@@ -235,7 +235,11 @@ QByteArray documentPart()
            complexField(" PAGEREF _Toc1 \\h ", "1") + "</w:hyperlink></w:p><w:p>" +
            "<w:hyperlink w:anchor=\"_Toc2\">" + run("Two\t") +
            complexField(" PAGEREF _Toc2 \\h ", "2") + "</w:hyperlink>" + fieldChar("end") +
-           "</w:p>" + framed("framed one") + framed("framed two") +
+           "</w:p>"
+           // An empty paragraph is as high as its mark's own small font.
+           "<w:p><w:pPr><w:rPr><w:rStyle w:val=\"Red\"/><w:b/><w:sz w:val=\"8\"/></w:rPr>"
+           "</w:pPr></w:p>" +
+           framed("framed one") + framed("framed two") +
            "<w:p><w:pPr><w:framePr w:dropCap=\"drop\" w:lines=\"3\" w:wrap=\"around\" "
            "w:vAnchor=\"text\" w:hAnchor=\"text\"/></w:pPr>" +
            run("D", "<w:sz w:val=\"96\"/>") + "</w:p><w:p>" + run("rop cap follows") + "</w:p>" +
@@ -388,6 +392,8 @@ void compareStories(const QTextDocument *a, const QTextDocument *b, const QStrin
         const QString at = QStringLiteral("%1, paragraph “%2”").arg(where, x.text());
         QVERIFY2(formatDifference(x.blockFormat(), y.blockFormat()).isEmpty(),
                  qPrintable(at + u": "_s + formatDifference(x.blockFormat(), y.blockFormat())));
+        QVERIFY2(formatDifference(x.charFormat(), y.charFormat()).isEmpty(),
+                 qPrintable(at + u" mark: "_s + formatDifference(x.charFormat(), y.charFormat())));
         auto fx = x.begin();
         auto fy = y.begin();
         for (; !fx.atEnd(); ++fx, ++fy) {
@@ -631,6 +637,12 @@ void TestDocxWriter::roundTripKeepsTheModel()
         QCOMPARE(o.insets, QMargins(0, 72, 144, 72));
         QVERIFY(o.growsWithText);
     }
+    const QTextBlock emptyOne = blockWith(first, u"Two\t2"_s).next();
+    QVERIFY(emptyOne.text().isEmpty());
+    QCOMPARE(emptyOne.charFormat().fontPointSize(), 4.0);
+    QCOMPARE(emptyOne.charFormat().fontWeight(), int(QFont::Bold));
+    QCOMPARE(emptyOne.charFormat().stringProperty(ModelProperty::CharacterStyle), u"Red"_s);
+    QCOMPARE(emptyOne.charFormat().foreground().color(), QColor(Qt::red));
     QCOMPARE(first.bookmarks().size(), 1);
     QCOMPARE(first.permissions().size(), 1);
     QCOMPARE(first.revisions().size(), 2);

@@ -66,12 +66,16 @@ static void valueElement(QXmlStreamWriter &w, const QString &name, const QString
 }
 
 void DocxPropertiesWriter::writeRun(QXmlStreamWriter &w, const QTextCharFormat &f,
-                                    const QTextCharFormat &base, const QString &styleId)
+                                    const QTextCharFormat &base, const QString &styleId,
+                                    const std::function<void()> &opening)
 {
     bool open = false;
     auto start = [&] {
-        if (!open)
+        if (!open) {
+            if (opening)
+                opening();
             w.writeStartElement(u"w:rPr"_s);
+        }
         open = true;
     };
     if (!styleId.isEmpty()) {
@@ -312,7 +316,7 @@ static void writeFrame(QXmlStreamWriter &w, const FloatingObject &o)
 void DocxPropertiesWriter::writeParagraph(QXmlStreamWriter &w, const QTextBlockFormat &f,
                                           const QTextBlockFormat &base, const QString &styleId,
                                           const Numbering &numbering, int outlineLevel,
-                                          const std::function<void()> &section,
+                                          const Mark &mark, const std::function<void()> &section,
                                           const FloatingObject *frame)
 {
     bool open = false;
@@ -444,6 +448,7 @@ void DocxPropertiesWriter::writeParagraph(QXmlStreamWriter &w, const QTextBlockF
         start();
         valueElement(w, u"w:outlineLvl"_s, QString::number(outlineLevel));
     }
+    writeRun(w, mark.format, mark.base, mark.styleId, start);
     if (section) {
         start();
         section();

@@ -20,8 +20,10 @@ namespace formats {
 class DocxPropertiesWriter
 {
 public:
+    // `opening` runs just before the w:rPr starts, if anything is written.
     static void writeRun(QXmlStreamWriter &w, const QTextCharFormat &format,
-                         const QTextCharFormat &base, const QString &styleId = QString());
+                         const QTextCharFormat &base, const QString &styleId = QString(),
+                         const std::function<void()> &opening = {});
 
     // List membership a paragraph states itself (w:numPr).
     struct Numbering
@@ -30,11 +32,19 @@ public:
         int instance = 0;
         int level = 0;
     };
+    // The paragraph mark's own formatting (w:rPr inside w:pPr): what an
+    // empty paragraph shows and typing into it takes.
+    struct Mark
+    {
+        QTextCharFormat format;
+        QTextCharFormat base;
+        QString styleId;
+    };
     // `outlineLevel` >= 0 writes w:outlineLvl; `section` writes w:sectPr
     // last inside the w:pPr; `frame` places the paragraph in that frame.
     static void writeParagraph(QXmlStreamWriter &w, const QTextBlockFormat &format,
                                const QTextBlockFormat &base, const QString &styleId,
-                               const Numbering &numbering, int outlineLevel,
+                               const Numbering &numbering, int outlineLevel, const Mark &mark,
                                const std::function<void()> &section = {},
                                const richedit::FloatingObject *frame = nullptr);
 

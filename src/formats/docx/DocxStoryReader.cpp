@@ -164,6 +164,10 @@ void DocxStoryReader::readParagraph()
     const int depth = m_x.depth();
     QString style = m_reader.defaultParagraphStyle();
     QTextBlockFormat direct;
+    // The paragraph mark's own formatting: an empty paragraph's height and
+    // what typing into it takes.
+    QTextCharFormat markDirect;
+    QString markStyle;
     int numId = -1;
     int level = -1;
     bool sectionEnd = false;
@@ -188,7 +192,11 @@ void DocxStoryReader::readParagraph()
         }
         p.block.merge(direct);
         p.chars = m_reader.paragraphCharFormat(style);
-        startBlock(p.block, p.chars);
+        QTextCharFormat mark = p.chars;
+        if (!markStyle.isEmpty())
+            mark.merge(m_reader.characterStyleFormat(markStyle));
+        mark.merge(markDirect);
+        startBlock(p.block, mark);
         if (!framed)
             anchorFrames();
         started = true;
@@ -216,6 +224,14 @@ void DocxStoryReader::readParagraph()
                     m_reader.note(tr("tracked formatting changes (kept as made)"));
                 } else if (m_x.is("framePr")) {
                     frame = readFrame(&frameKey);
+                } else if (m_x.is("rPr")) {
+                    const int r = m_x.depth();
+                    while (m_x.nextChild(r)) {
+                        if (m_x.is("rStyle"))
+                            markStyle = m_reader.styleName(m_x.attr("val"));
+                        else
+                            DocxProperties::runChild(m_x, &markDirect, m_reader.theme());
+                    }
                 } else {
                     DocxProperties::paragraphChild(m_x, &direct);
                 }

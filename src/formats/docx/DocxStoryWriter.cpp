@@ -212,9 +212,16 @@ void DocxStoryWriter::writeParagraph(const QTextBlock &block, bool nextIsParagra
 
     m_w.writeStartElement(u"w:p"_s);
     m_inParagraph = true;
+    DocxPropertiesWriter::Mark mark;
+    mark.format = block.charFormat();
+    const QString markStyle = mark.format.stringProperty(ModelProperty::CharacterStyle);
+    const bool knownMarkStyle = !markStyle.isEmpty() && doc.styles().find(markStyle);
+    mark.base = m_writer.runBase(style, knownMarkStyle ? markStyle : QString());
+    if (knownMarkStyle)
+        mark.styleId = m_writer.styleId(markStyle);
     DocxPropertiesWriter::writeParagraph(
         m_w, f, base, style == StyleSheet::normalStyleName() ? QString() : m_writer.styleId(style),
-        numbering, outline, section, m_frame);
+        numbering, outline, mark, section, m_frame);
     if (pageBreak)
         breakRun(u"page"_s);
     if (columnBreak)

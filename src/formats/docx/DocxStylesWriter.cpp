@@ -99,8 +99,8 @@ void DocxStylesWriter::writeTableStyle(QXmlStreamWriter &w, const TableStyle &ta
         const TableRegionFormat &region = it.value();
         w.writeStartElement(u"w:tblStylePr"_s);
         w.writeAttribute(u"w:type"_s, names.value(it.key()));
-        DocxPropertiesWriter::writeParagraph(w, region.block, QTextBlockFormat(), QString(), {},
-                                             -1);
+        DocxPropertiesWriter::writeParagraph(w, region.block, QTextBlockFormat(), QString(), {}, -1,
+                                             {});
         DocxPropertiesWriter::writeRun(w, region.chars, QTextCharFormat());
         w.writeStartElement(u"w:tcPr"_s);
         DocxPropertiesWriter::writeBorders(w, u"w:tcBorders"_s, region.borders);
@@ -129,7 +129,7 @@ QByteArray DocxStylesWriter::write(const StyleSheet &styles, const QHash<QString
     w.writeEndElement();
     w.writeStartElement(u"w:pPrDefault"_s);
     DocxPropertiesWriter::writeParagraph(w, styles.defaultBlockFormat(), QTextBlockFormat(),
-                                         QString(), {}, -1);
+                                         QString(), {}, -1, {});
     w.writeEndElement();
     w.writeEndElement();
 
@@ -176,7 +176,7 @@ QByteArray DocxStylesWriter::write(const StyleSheet &styles, const QHash<QString
                 numbering.level = b.intProperty(ModelProperty::ListLevel);
             }
             DocxPropertiesWriter::writeParagraph(w, b, QTextBlockFormat(), QString(), numbering,
-                                                 s.outlineLevel);
+                                                 s.outlineLevel, {});
         }
         DocxPropertiesWriter::writeRun(w, s.charFormat, QTextCharFormat());
         if (s.type == StyleType::Table)
