@@ -262,7 +262,10 @@ QByteArray documentPart()
            "<w:headerReference w:type=\"even\" r:id=\"rIdH2\"/><w:footerReference "
            "w:type=\"default\" r:id=\"rIdF1\"/><w:type w:val=\"continuous\"/><w:pgSz w:w=\"11906\" "
            "w:h=\"16838\"/><w:pgMar w:top=\"1000\" w:right=\"1100\" w:bottom=\"1200\" "
-           "w:left=\"1300\" w:header=\"500\" w:footer=\"600\" w:gutter=\"100\"/><w:lnNumType "
+           "w:left=\"1300\" w:header=\"500\" w:footer=\"600\" w:gutter=\"100\"/>"
+           "<w:pgBorders w:display=\"notFirstPage\" w:offsetFrom=\"page\" w:zOrder=\"back\">"
+           "<w:top w:val=\"double\" w:sz=\"12\" w:space=\"24\" w:color=\"FF0000\"/><w:left "
+           "w:val=\"dotted\" w:sz=\"4\" w:space=\"20\"/></w:pgBorders><w:lnNumType "
            "w:countBy=\"5\" w:start=\"1\" w:distance=\"300\" w:restart=\"newSection\"/>"
            "<w:cols w:num=\"2\" w:space=\"500\" w:equalWidth=\"0\" w:sep=\"1\"><w:col w:w=\"4000\" "
            "w:space=\"500\"/><w:col w:w=\"4006\" w:space=\"0\"/></w:cols><w:titlePg/></w:sectPr>"
@@ -665,6 +668,14 @@ void TestDocxWriter::roundTripKeepsTheModel()
     QVERIFY(first.mainStory()->toPlainText().contains(u"kept added\tmoved away"_s));
     QVERIFY(first.sectionProperties(0).headers[int(HeaderFooterType::First)] != 0);
     QVERIFY(!first.sectionProperties(0).columns.equalWidth);
+    const PageBorders &borders = first.sectionProperties(0).pageBorders;
+    QCOMPARE(borders.top.style, QTextFrameFormat::BorderStyle_Double);
+    QCOMPARE(borders.top.space, 480);
+    QCOMPARE(borders.top.color, QColor(Qt::red));
+    QCOMPARE(borders.left.width, 10);
+    QVERIFY(borders.right.isNone());
+    QVERIFY(borders.fromPageEdge && borders.behindText);
+    QCOMPARE(borders.pages, PageBorderPages::AllButFirst);
     // Notes are numbered in the order the body refers to them, each kind
     // on its own; a custom mark shows its own text.
     QVERIFY(first.mainStory()->toPlainText().contains(u"notedA and i*"_s));

@@ -90,6 +90,20 @@ struct Fixture
     QTextDocument *main() { return doc.mainStory(); }
 };
 
+// The page painted at 96 dots per inch.
+QImage renderPage(Fixture &f, const LayoutPage &page)
+{
+    const qreal scale = 96.0 / 1440.0;
+    QImage image(qCeil(page.size().width() * scale), qCeil(page.size().height() * scale),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    PainterCanvas canvas(&painter);
+    PagePainter(f.layout).paint(&canvas, page, PagePainter::Options{});
+    return image;
+}
+
 } // namespace
 
 class LayoutTest : public QObject
@@ -117,6 +131,7 @@ private slots:
     void hiddenTextAndTrackedChangesShowAsMarked();
     void paragraphBordersTakeRoomOncePerBox();
     void rendersAPage();
+    void pageBordersStandWhereTheySay();
     void formatsAddedToALayoutArePainted();
     void pdfHasEveryPage();
     void pdfShowsTextPicturesAndRules();
@@ -407,21 +422,38 @@ void LayoutTest::lineNumbersRestart()
 
 void LayoutTest::squareWrapPushesLinesAside_data()
 {
+    enum Where
+    {
+        Beside,
+        Below,
+        Over
+    };
     QTest::addColumn<int>("wrap");
-    QTest::addColumn<bool>("pushed");
-    QTest::newRow("square") << int(WrapType::Square) << true;
-    QTest::newRow("behind text") << int(WrapType::BehindText) << false;
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("where");
+    QTest::newRow("square") << int(WrapType::Square) << 2880 << int(Beside);
+    // No room on either side: the lines, the anchor's first among them, go below.
+    QTest::newRow("square, as wide as the column") << int(WrapType::Square) << 20000 << int(Below);
+    QTest::newRow("top and bottom") << int(WrapType::TopAndBottom) << 2880 << int(Below);
+    QTest::newRow("behind text") << int(WrapType::BehindText) << 2880 << int(Over);
 }
 
 void LayoutTest::squareWrapPushesLinesAside()
 {
+    enum Where
+    {
+        Beside,
+        Below,
+        Over
+    };
     QFETCH(int, wrap);
-    QFETCH(bool, pushed);
+    QFETCH(int, width);
+    QFETCH(int, where);
     Fixture f;
     paragraphs(f.main(), 3, 120);
     FloatingObject obj;
     obj.wrap = WrapType(wrap);
-    obj.size = QSize(2880, 2880);
+    obj.size = QSize(width, 2880);
     obj.horizontalRelativeTo = HorizontalRelativeTo::Margin;
     obj.horizontalAlignment = HorizontalAlignment::Left;
     obj.verticalRelativeTo = VerticalRelativeTo::Margin;
@@ -433,22 +465,30 @@ void LayoutTest::squareWrapPushesLinesAside()
     const QRectF rect = page.objects.front().rect;
     QCOMPARE(rect.topLeft(), QPointF(page.setup.margins.left, page.setup.margins.top));
     int beside = 0;
+    qreal firstTop = -1;
     for (const PlacedLines &l : page.lines) {
         const QTextLayout *tl = l.block.layout();
         for (int i = l.firstLine; i < l.firstLine + l.lineCount; ++i) {
             const QTextLine line = tl->lineAt(i);
             const qreal top = l.offset.y() + line.y();
             const qreal x = l.offset.x() + line.x();
+            if (firstTop < 0)
+                firstTop = top;
             if (top + line.height() <= rect.top() || top >= rect.bottom())
                 continue;
             ++beside;
-            if (pushed)
+            if (where == Beside)
                 QVERIFY2(x >= rect.right(), "a line overlaps the picture");
             else
                 QCOMPARE(x, qreal(page.setup.margins.left));
         }
     }
-    QVERIFY(beside >= 5);
+    if (where == Below) {
+        QCOMPARE(beside, 0);
+        QVERIFY(firstTop >= rect.bottom());
+    } else {
+        QVERIFY(beside >= 5);
+    }
 }
 
 void LayoutTest::footnotesSitAtTheFootOfTheirPage()
@@ -770,17 +810,7 @@ void LayoutTest::rendersAPage()
     f.layout->layoutAll();
 
     const LayoutPage &page = f.layout->page(0);
-    const qreal scale = 96.0 / 1440.0;
-    QImage image(qCeil(page.size().width() * scale), qCeil(page.size().height() * scale),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.scale(scale, scale);
-    {
-        PainterCanvas canvas(&painter);
-        PagePainter(f.layout).paint(&canvas, page, PagePainter::Options{});
-    }
-    painter.end();
+    const QImage image = renderPage(f, page);
 
     const QString dir = qEnvironmentVariable("MARLIX_TEST_OUTPUT", QDir::tempPath());
     QDir().mkpath(dir);
@@ -791,6 +821,48 @@ void LayoutTest::rendersAPage()
             dark += qGray(image.pixel(x, y)) < 96;
     }
     QVERIFY(dark > 2000);
+}
+
+void LayoutTest::pageBordersStandWhereTheySay()
+{
+    // Red lines 24 pt inside the page's edge on the first page only, then
+    // lines 12 pt outside the text on every page.
+    Fixture f;
+    QTextCursor c(f.main());
+    for (int i = 0; i < 80; ++i)
+        c.insertText(words(30) + u'\n');
+    SectionProperties p = f.doc.sectionProperties(0);
+    BorderLine red;
+    red.style = QTextFrameFormat::BorderStyle_Solid;
+    red.width = 40;
+    red.color = Qt::red;
+    red.space = 480;
+    p.pageBorders = {red, red, red, red, true, PageBorderPages::First, false};
+    f.doc.setSectionProperties(0, p);
+    f.layout->layoutAll();
+    QVERIFY(f.layout->laidOutPageCount() >= 2);
+    const qreal dots = 96.0 / 1440.0;
+    auto redAt = [](const QImage &image, qreal x, qreal y) {
+        const QColor c = image.pixelColor(qFloor(x), qFloor(y));
+        return c.red() > 200 && c.green() < 100;
+    };
+    const QImage first = renderPage(f, f.layout->page(0));
+    const qreal edge = (480 + 20) * dots;
+    const qreal middle = p.pageHeight / 2.0 * dots;
+    QVERIFY(redAt(first, edge, middle));
+    QVERIFY(redAt(first, first.width() - edge, middle));
+    QVERIFY(redAt(first, first.width() / 2.0, edge));
+    QVERIFY(!redAt(renderPage(f, f.layout->page(1)), edge, middle));
+
+    red.space = 240;
+    p.pageBorders = {red, red, red, red, false, PageBorderPages::All, false};
+    f.doc.setSectionProperties(0, p);
+    f.layout->layoutAll();
+    const QImage second = renderPage(f, f.layout->page(1));
+    const qreal left = (p.margins.left - 240 - 20) * dots;
+    QVERIFY(redAt(second, left, middle));
+    QVERIFY(!redAt(second, edge, middle));
+    QVERIFY(redAt(second, second.width() / 2.0, (p.pageHeight - p.margins.bottom + 260) * dots));
 }
 
 void LayoutTest::formatsAddedToALayoutArePainted()
@@ -807,17 +879,7 @@ void LayoutTest::formatsAddedToALayoutArePainted()
     c.insertText(words(20), inserted);
     f.layout->layoutAll();
     const LayoutPage &page = f.layout->page(0);
-    const qreal scale = 96.0 / 1440.0;
-    QImage image(qCeil(page.size().width() * scale), qCeil(page.size().height() * scale),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.scale(scale, scale);
-    {
-        PainterCanvas canvas(&painter);
-        PagePainter(f.layout).paint(&canvas, page, PagePainter::Options{});
-    }
-    painter.end();
+    const QImage image = renderPage(f, page);
     int colored = 0;
     int black = 0;
     for (int y = 0; y < image.height(); ++y) {

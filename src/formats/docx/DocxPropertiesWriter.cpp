@@ -241,7 +241,8 @@ static void writeTabs(QXmlStreamWriter &w, const QList<QTextOption::Tab> &tabs,
 }
 
 // A border edge element (w:top, w:left...); "nil" for none.
-static void writeBorder(QXmlStreamWriter &w, const QString &name, const BorderLine &line)
+void DocxPropertiesWriter::writeBorder(QXmlStreamWriter &w, const QString &name,
+                                       const BorderLine &line)
 {
     w.writeEmptyElement(name);
     if (line.isNone()) {

@@ -48,6 +48,9 @@ public:
                                const std::function<void()> &section = {},
                                const richedit::FloatingObject *frame = nullptr);
 
+    // One border edge (w:top, w:between...); "nil" when it has no line.
+    static void writeBorder(QXmlStreamWriter &w, const QString &name,
+                            const richedit::BorderLine &line);
     // A w:tblBorders or w:tcBorders of a style: the edges it sets.
     static void writeBorders(QXmlStreamWriter &w, const QString &name,
                              const richedit::TableBorders &borders);

@@ -727,6 +727,24 @@ SectionProperties DocxReader::readSection(XmlScanner &x, const QString &part)
             const NumberFormat fmt = numberFormat(x.attr("fmt"));
             if (fmt != NumberFormat::Bullet && fmt != NumberFormat::None)
                 s.pageNumberFormat = fmt;
+        } else if (x.is("pgBorders")) {
+            PageBorders &b = s.pageBorders;
+            b.fromPageEdge = x.attr("offsetFrom") == u"page";
+            const QStringView display = x.attr("display");
+            b.pages = display == u"firstPage"      ? PageBorderPages::First
+                      : display == u"notFirstPage" ? PageBorderPages::AllButFirst
+                                                   : PageBorderPages::All;
+            b.behindText = x.attr("zOrder") == u"back";
+            const int e = x.depth();
+            while (x.nextChild(e)) {
+                BorderLine *edge = x.is("top")      ? &b.top
+                                   : x.is("left")   ? &b.left
+                                   : x.is("bottom") ? &b.bottom
+                                   : x.is("right")  ? &b.right
+                                                    : nullptr;
+                if (edge)
+                    *edge = DocxProperties::border(x);
+            }
         } else if (x.is("headerReference") || x.is("footerReference")) {
             const bool header = x.is("headerReference");
             const QStringView type = x.attr("type");

@@ -1086,6 +1086,26 @@ void DocxStoryWriter::writeSection(const SectionProperties &s)
     m_w.writeAttribute(u"w:header"_s, number(s.headerDistance));
     m_w.writeAttribute(u"w:footer"_s, number(s.footerDistance));
     m_w.writeAttribute(u"w:gutter"_s, number(s.margins.gutter));
+    if (const PageBorders &b = s.pageBorders; !b.isNone()) {
+        m_w.writeStartElement(u"w:pgBorders"_s);
+        if (b.pages != PageBorderPages::All)
+            m_w.writeAttribute(u"w:display"_s, b.pages == PageBorderPages::First
+                                                   ? u"firstPage"_s
+                                                   : u"notFirstPage"_s);
+        if (b.fromPageEdge)
+            m_w.writeAttribute(u"w:offsetFrom"_s, u"page"_s);
+        if (b.behindText)
+            m_w.writeAttribute(u"w:zOrder"_s, u"back"_s);
+        const std::pair<const BorderLine *, QString> edges[] = {{&b.top, u"w:top"_s},
+                                                                {&b.left, u"w:left"_s},
+                                                                {&b.bottom, u"w:bottom"_s},
+                                                                {&b.right, u"w:right"_s}};
+        for (const auto &[line, name] : edges) {
+            if (!line->isNone())
+                DocxPropertiesWriter::writeBorder(m_w, name, *line);
+        }
+        m_w.writeEndElement();
+    }
     const LineNumbering &ln = s.lineNumbering;
     if (ln.restart != LineNumberRestart::None) {
         m_w.writeEmptyElement(u"w:lnNumType"_s);

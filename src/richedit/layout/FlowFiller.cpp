@@ -172,7 +172,9 @@ FillResult FlowFiller::placeBlock(const QTextBlock &block, int startLine, qreal 
         return FillResult{at(block.position() + block.length()), y + fmt.bottomMargin(),
                           FillStop::FlowEnd};
     startLine = std::min(startLine, n - 1);
-    const qreal base = s.lineTop[startLine];
+    // A block placed from its start keeps its first line's offset: an
+    // object in the way pushes even that line down.
+    const qreal base = startLine == 0 ? 0 : s.lineTop[startLine];
     // A line whose footnotes do not fit on the page with it goes over with
     // them.
     const std::vector<std::pair<int, int>> notes =

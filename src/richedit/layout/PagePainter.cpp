@@ -49,6 +49,9 @@ void PagePainter::paint(PageCanvas *canvas, const LayoutPage &page, const Option
     const QColor pageColor = m_layout->model()->settings().pageColor;
     canvas->fillRect(pageRect, pageColor.isValid() ? pageColor : QColor(Qt::white));
 
+    const bool bordersBehind = page.setup.pageBorders.behindText;
+    if (bordersBehind)
+        paintPageBorders(canvas, page);
     paintObjects(canvas, page, true);
     paintHeaderFooter(canvas, page, options);
     if (options.activeStory != MainStoryId)
@@ -58,7 +61,41 @@ void PagePainter::paint(PageCanvas *canvas, const LayoutPage &page, const Option
     paintLineNumbers(canvas, page);
     paintNotes(canvas, page, options);
     paintObjects(canvas, page, false);
+    if (!bordersBehind) {
+        canvas->setOpacity(1);
+        paintPageBorders(canvas, page);
+    }
     canvas->restore();
+}
+
+void PagePainter::paintPageBorders(PageCanvas *canvas, const LayoutPage &page)
+{
+    const SectionProperties &s = page.setup;
+    const PageBorders &b = s.pageBorders;
+    if (b.isNone() || page.blank || (b.pages == PageBorderPages::First && !page.firstOfSection) ||
+        (b.pages == PageBorderPages::AllButFirst && page.firstOfSection))
+        return;
+    // Where each line's middle runs: its space inside the page's edge, or
+    // outside the text area.
+    auto inset = [&](const BorderLine &line, qreal margin) {
+        return b.fromPageEdge ? line.space + line.width / 2.0
+                              : margin - line.space - line.width / 2.0;
+    };
+    const qreal top = inset(b.top, s.margins.top);
+    const qreal left = inset(b.left, s.margins.left);
+    const qreal bottom = s.pageHeight - inset(b.bottom, s.margins.bottom);
+    const qreal right = s.pageWidth - inset(b.right, s.margins.right);
+    // Top and bottom lines reach over the side lines' width, closing the corners.
+    const qreal x0 = left - b.left.width / 2.0;
+    const qreal x1 = right + b.right.width / 2.0;
+    if (!b.top.isNone())
+        canvas->strokeLine(QLineF(x0, top, x1, top), ParagraphBorders::pen(b.top));
+    if (!b.bottom.isNone())
+        canvas->strokeLine(QLineF(x0, bottom, x1, bottom), ParagraphBorders::pen(b.bottom));
+    if (!b.left.isNone())
+        canvas->strokeLine(QLineF(left, top, left, bottom), ParagraphBorders::pen(b.left));
+    if (!b.right.isNone())
+        canvas->strokeLine(QLineF(right, top, right, bottom), ParagraphBorders::pen(b.right));
 }
 
 void PagePainter::paintHeaderFooter(PageCanvas *canvas, const LayoutPage &page,

@@ -39,6 +39,7 @@ private:
     void paintHeaderFooter(PageCanvas *canvas, const LayoutPage &page,
                            const Options &options) const;
     void paintLineNumbers(PageCanvas *canvas, const LayoutPage &page) const;
+    static void paintPageBorders(PageCanvas *canvas, const LayoutPage &page);
     // Footnotes at the foot of the page, endnotes below the end of the text.
     void paintNotes(PageCanvas *canvas, const LayoutPage &page, const Options &options) const;
 

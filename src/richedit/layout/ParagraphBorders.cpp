@@ -79,6 +79,12 @@ QPen ParagraphBorders::pen(const QBrush &brush, qreal width, QTextFrameFormat::B
     return pen;
 }
 
+QPen ParagraphBorders::pen(const BorderLine &line)
+{
+    return pen(line.color.isValid() ? QBrush(line.color) : QBrush(Qt::black), line.width,
+               line.style);
+}
+
 void ParagraphBorders::paint(PageCanvas *canvas, const QTextBlock &block, qreal areaLeft,
                              qreal areaWidth, qreal top, qreal bottom, bool starts, bool ends)
 {
@@ -91,9 +97,7 @@ void ParagraphBorders::paint(PageCanvas *canvas, const QTextBlock &block, qreal 
     const BorderLine left = edge(f, ModelProperty::BorderLeft);
     const BorderLine right = edge(f, ModelProperty::BorderRight);
     auto draw = [canvas](const BorderLine &line, QPointF from, QPointF to) {
-        canvas->strokeLine(QLineF(from, to),
-                           pen(line.color.isValid() ? QBrush(line.color) : QBrush(Qt::black),
-                               line.width, line.style));
+        canvas->strokeLine(QLineF(from, to), pen(line));
     };
     const qreal x0 = areaLeft + f.leftMargin() + std::min<qreal>(0, f.textIndent()) - left.space -
                      left.width / 2.0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "richedit/model/BorderLine.h"
+
 #include <QPen>
 #include <QTextBlock>
 #include <QTextFrameFormat>
@@ -26,6 +28,7 @@ public:
                       qreal top, qreal bottom, bool starts, bool ends);
     // The pen of a border or table rule.
     static QPen pen(const QBrush &brush, qreal width, QTextFrameFormat::BorderStyle style);
+    static QPen pen(const BorderLine &line);
 };
 
 } // namespace richedit

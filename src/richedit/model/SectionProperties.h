@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BorderLine.h"
 #include "ListTable.h"
 
 #include <QList>
@@ -70,6 +71,32 @@ struct PageMargins
     bool operator==(const PageMargins &) const = default;
 };
 
+enum class PageBorderPages
+{
+    All,
+    First,
+    AllButFirst
+};
+
+// Lines around the page. Each edge stands its space outside the text area,
+// or, measured from the page's edge, that far inside the page.
+struct PageBorders
+{
+    BorderLine top;
+    BorderLine left;
+    BorderLine bottom;
+    BorderLine right;
+    bool fromPageEdge = false;
+    PageBorderPages pages = PageBorderPages::All;
+    bool behindText = false;
+    bool operator==(const PageBorders &) const = default;
+
+    bool isNone() const
+    {
+        return top.isNone() && left.isNone() && bottom.isNone() && right.isNone();
+    }
+};
+
 // One section's page setup. Header and footer stories are named by story id;
 // 0 means the section has none of that kind and, when linked to the previous
 // section, shows the previous section's.
@@ -88,6 +115,7 @@ struct SectionProperties
     SectionBreakType breakType = SectionBreakType::NextPage;
     int pageNumberStart = -1;                              // -1: continue from the previous section
     NumberFormat pageNumberFormat = NumberFormat::Decimal; // how PAGE fields show the number
+    PageBorders pageBorders;
     int headers[HeaderFooterTypeCount] = {0, 0, 0};
     int footers[HeaderFooterTypeCount] = {0, 0, 0};
     bool headerLinkedToPrevious[HeaderFooterTypeCount] = {true, true, true};
