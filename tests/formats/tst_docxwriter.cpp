@@ -222,7 +222,10 @@ QByteArray documentPart()
            "<w:p>" +
            run("before") + "<w:r><w:br w:type=\"page\"/></w:r>" + run("after page") +
            "<w:r><w:br w:type=\"column\"/></w:r>" + run("after column") + "</w:p><w:p>" +
-           run("kept ") + "<w:ins w:id=\"20\" w:author=\"Ann\" w:date=\"2024-03-01T10:00:00Z\">" +
+           // A break that ends its paragraph starts the next one on the new page.
+           run("ends in a break") + "<w:r><w:br w:type=\"page\"/></w:r></w:p><w:p>" +
+           run("on the next page") + "</w:p><w:p>" + run("kept ") +
+           "<w:ins w:id=\"20\" w:author=\"Ann\" w:date=\"2024-03-01T10:00:00Z\">" +
            run("added", "<w:i/>") +
            "</w:ins><w:moveFrom w:id=\"21\" w:author=\"Bob\"><w:r><w:tab/><w:delText "
            "xml:space=\"preserve\">moved away</w:delText></w:r></w:moveFrom></w:p>"
@@ -308,7 +311,7 @@ QByteArray richPackage(const QByteArray &png)
         "w:enforcement=\"1\" w:algorithmName=\"SHA-512\" w:hashValue=\"AAEC\" "
         "w:saltValue=\"AwQF\" w:spinCount=\"100000\"/><w:defaultTabStop w:val=\"708\"/>"
         "<w:evenAndOddHeaders/><w:footnotePr><w:numFmt w:val=\"upperLetter\"/></w:footnotePr>"
-        "</w:settings>";
+        "<w:compat><w:doNotUseHTMLParagraphAutoSpacing/></w:compat></w:settings>";
     const QByteArray core =
         "<cp:coreProperties "
         "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
@@ -374,6 +377,9 @@ QString formatDifference(const QTextFormat &a, const QTextFormat &b)
     QStringList keys;
     QMap<int, QVariant> all = a.properties();
     all.insert(b.properties());
+    // Object indices number a story's tables and frames in the order they
+    // were made, which reading need not keep.
+    all.remove(QTextFormat::ObjectIndex);
     for (auto it = all.cbegin(); it != all.cend(); ++it) {
         const QVariant x = a.property(it.key());
         const QVariant y = b.property(it.key());
@@ -640,6 +646,14 @@ void TestDocxWriter::roundTripKeepsTheModel()
         QCOMPARE(o.insets, QMargins(0, 72, 144, 72));
         QVERIFY(o.growsWithText);
     }
+    QVERIFY(first.settings().addParagraphSpacing);
+    const QTextBlock broken = blockWith(first, u"ends in a break"_s);
+    QCOMPARE(broken.next().text(), u"on the next page"_s);
+    QVERIFY(broken.next().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+    QVERIFY(!(blockWith(first, u"before"_s).blockFormat().pageBreakPolicy() &
+              QTextFormat::PageBreak_AlwaysBefore));
+    QVERIFY(blockWith(first, u"after page"_s).blockFormat().pageBreakPolicy() &
+            QTextFormat::PageBreak_AlwaysBefore);
     const QTextBlock emptyOne = blockWith(first, u"Two\t2"_s).next();
     QVERIFY(emptyOne.text().isEmpty());
     QCOMPARE(emptyOne.charFormat().fontPointSize(), 4.0);

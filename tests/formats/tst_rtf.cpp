@@ -292,6 +292,8 @@ void TestRtf::roundTrip()
     QCOMPARE(back.sectionProperties(0).pageWidth, doc.sectionProperties(0).pageWidth);
     QVERIFY(back.sectionProperties(1) == doc.sectionProperties(1));
     QCOMPARE(back.settings().properties.title, QStringLiteral("Über"));
+    // A new document counts the larger spacing; RTF says so with \htmautsp.
+    QVERIFY(!back.settings().addParagraphSpacing);
     const QTextDocument *evenFooter =
         back.story(back.sectionProperties(0).footers[int(HeaderFooterType::Even)]);
     QVERIFY(evenFooter);

@@ -130,6 +130,8 @@ private slots:
     void plainTextTakesCharacterMapGlyphsUntilShapingIsNeeded();
     void hiddenTextAndTrackedChangesShowAsMarked();
     void paragraphBordersTakeRoomOncePerBox();
+    void spaceBetweenParagraphs_data();
+    void spaceBetweenParagraphs();
     void rendersAPage();
     void pageBordersStandWhereTheySay();
     void formatsAddedToALayoutArePainted();
@@ -194,6 +196,47 @@ void LayoutTest::paragraphBordersTakeRoomOncePerBox()
     QCOMPARE(boxed[0] - plain[0], 100.0);
     QCOMPARE(boxed[1] - plain[1], 100.0);
     QCOMPARE(boxed[2] - plain[2], 200.0);
+}
+
+void LayoutTest::spaceBetweenParagraphs_data()
+{
+    // The first paragraph has 300 twips after it, the second 100 before.
+    QTest::addColumn<bool>("add");
+    QTest::addColumn<bool>("contextual");
+    QTest::addColumn<QString>("secondStyle");
+    QTest::addColumn<qreal>("gap");
+    QTest::newRow("the larger counts") << false << false << QString() << 300.0;
+    QTest::newRow("added up") << true << false << QString() << 400.0;
+    QTest::newRow("contextual, one style") << false << true << QString() << 0.0;
+    QTest::newRow("contextual, another style") << false << true << QStringLiteral("Other") << 300.0;
+    QTest::newRow("contextual, added up") << true << true << QString() << 0.0;
+}
+
+void LayoutTest::spaceBetweenParagraphs()
+{
+    QFETCH(bool, add);
+    QFETCH(bool, contextual);
+    QFETCH(QString, secondStyle);
+    QFETCH(qreal, gap);
+    Fixture f;
+    DocumentSettings settings = f.doc.settings();
+    settings.addParagraphSpacing = add;
+    f.doc.applySettings(settings);
+    paragraphs(f.main(), 2, 5);
+    QTextBlockFormat first;
+    first.setBottomMargin(300);
+    first.setProperty(ModelProperty::ContextualSpacing, contextual);
+    QTextCursor(f.main()->begin()).mergeBlockFormat(first);
+    QTextBlockFormat second;
+    second.setTopMargin(100);
+    second.setProperty(ModelProperty::ContextualSpacing, contextual);
+    if (!secondStyle.isEmpty())
+        second.setProperty(ModelProperty::ParagraphStyle, secondStyle);
+    QTextCursor(f.main()->begin().next()).mergeBlockFormat(second);
+    f.layout->layoutAll();
+    const auto &lines = f.layout->page(0).lines;
+    QCOMPARE(int(lines.size()), 2);
+    QCOMPARE(lines[1].top - lines[0].bottom, gap);
 }
 
 void LayoutTest::portraitAndLandscapeSections()

@@ -589,6 +589,12 @@ void DocxReader::readSettings(const QString &part)
                     if (x.is("numFmt"))
                         format = numberFormat(x.attr("val"));
                 }
+            } else if (x.is("compat")) {
+                const int c = x.depth();
+                while (x.nextChild(c)) {
+                    if (x.is("doNotUseHTMLParagraphAutoSpacing"))
+                        m_settings.addParagraphSpacing = x.onOff();
+                }
             } else if (x.is("defaultTabStop")) {
                 m_settings.defaultTabStop = qMax(1, x.intAttr("val", 720));
             } else if (x.is("documentProtection") || x.is("writeProtection")) {

@@ -64,6 +64,7 @@ void DocxStoryReader::readContent()
     QTextDocument *story = m_reader.document()->story(m_storyId);
     story->setUndoRedoEnabled(false);
     readBlockContent(m_x.depth());
+    dropCarriedBreak();
     // Frames after the last paragraph are anchored at its end.
     flush();
     anchorFrames();
@@ -245,6 +246,15 @@ void DocxStoryReader::readParagraph()
     if (!started)
         start();
     flush();
+    if (m_deferredBreak != Break::None) {
+        if (m_storyId == bodyStory && !sectionEnd && !m_cursor.currentTable()) {
+            m_carriedBreak = m_deferredBreak;
+            m_carriedStory = m_storyId;
+            m_deferredBreak = Break::None;
+        } else {
+            applyDeferredBreak();
+        }
+    }
     if (m_storyId != bodyStory) {
         m_frame.fresh = false;
         m_cursor = bodyCursor;
@@ -606,9 +616,21 @@ void DocxStoryReader::readFieldChar()
     }
 }
 
-void DocxStoryReader::startBlock(const QTextBlockFormat &block, const QTextCharFormat &chars)
+static void setBreak(QTextBlockFormat *f, bool page)
+{
+    if (page)
+        f->setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    else
+        f->setProperty(ModelProperty::ColumnBreakBefore, true);
+}
+
+void DocxStoryReader::startBlock(QTextBlockFormat block, const QTextCharFormat &chars)
 {
     flush();
+    if (m_carriedBreak != Break::None && m_storyId == m_carriedStory) {
+        setBreak(&block, m_carriedBreak == Break::Page);
+        m_carriedBreak = Break::None;
+    }
     if (m_blockFresh) {
         m_cursor.setBlockFormat(block);
         m_cursor.setBlockCharFormat(chars);
@@ -621,21 +643,37 @@ void DocxStoryReader::startBlock(const QTextBlockFormat &block, const QTextCharF
 void DocxStoryReader::breakBlock(bool page)
 {
     flush();
-    QTextBlockFormat f = m_cursor.blockFormat();
-    const bool empty = m_cursor.block().length() <= 1;
-    if (page)
-        f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-    else
-        f.setProperty(ModelProperty::ColumnBreakBefore, true);
-    if (empty) {
+    applyDeferredBreak();
+    if (m_cursor.block().length() <= 1) {
+        QTextBlockFormat f = m_cursor.blockFormat();
+        setBreak(&f, page);
         m_cursor.setBlockFormat(f);
         return;
     }
+    m_deferredBreak = page ? Break::Page : Break::Column;
+}
+
+void DocxStoryReader::applyDeferredBreak()
+{
+    if (m_deferredBreak == Break::None)
+        return;
+    QTextBlockFormat f = m_cursor.blockFormat();
+    setBreak(&f, m_deferredBreak == Break::Page);
+    m_deferredBreak = Break::None;
     // The rest of the paragraph continues on the new page without a new label.
     f.setProperty(ModelProperty::ListInstance, 0);
     f.setTextIndent(0);
     f.setTopMargin(0);
     m_cursor.insertBlock(f, m_cursor.blockCharFormat());
+}
+
+void DocxStoryReader::dropCarriedBreak()
+{
+    if (m_carriedBreak == Break::None)
+        return;
+    m_deferredBreak = m_carriedBreak;
+    m_carriedBreak = Break::None;
+    applyDeferredBreak();
 }
 
 void DocxStoryReader::appendText(const QString &text, const QTextCharFormat &format)
@@ -653,6 +691,7 @@ void DocxStoryReader::flush()
 {
     if (m_pending.isEmpty())
         return;
+    applyDeferredBreak();
     m_cursor.insertText(m_pending, m_pendingFormat);
     m_pending.clear();
     m_blockFresh = false;
@@ -661,6 +700,7 @@ void DocxStoryReader::flush()
 int DocxStoryReader::position()
 {
     flush();
+    applyDeferredBreak();
     return m_cursor.position();
 }
 
@@ -669,6 +709,7 @@ int DocxStoryReader::position()
 void DocxStoryReader::readTable()
 {
     flush();
+    dropCarriedBreak();
     const int depth = m_x.depth();
     struct Cell
     {

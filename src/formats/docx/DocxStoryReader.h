@@ -81,8 +81,11 @@ private:
     int readTextBox();
     // Reads the branch of mc:AlternateContent we understand, each child by `child`.
     void readAlternate(const std::function<void()> &child);
-    void startBlock(const QTextBlockFormat &block, const QTextCharFormat &chars);
+    void startBlock(QTextBlockFormat block, const QTextCharFormat &chars);
     void breakBlock(bool page);
+    void applyDeferredBreak();
+    // A carried break with no paragraph to take it keeps its empty line.
+    void dropCarriedBreak();
     void appendText(const QString &text, const QTextCharFormat &format);
     void flush();
     int position();
@@ -101,6 +104,18 @@ private:
     int m_storyId;
     QTextCursor m_cursor;
     bool m_blockFresh = true; // the current block is empty and no paragraph owns it yet
+    // A page or column break read in a paragraph takes effect only when
+    // something follows it there; one that ends its paragraph starts the
+    // next paragraph on the new page instead, as word processors show it.
+    enum class Break
+    {
+        None,
+        Page,
+        Column
+    };
+    Break m_deferredBreak = Break::None; // in the paragraph being read
+    Break m_carriedBreak = Break::None;  // to the next paragraph of this story
+    int m_carriedStory = 0;
     QString m_pending;
     QTextCharFormat m_pendingFormat;
     QList<FieldState> m_fields;

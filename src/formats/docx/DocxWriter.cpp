@@ -259,6 +259,8 @@ QByteArray DocxWriter::settingsPart() const
     }
     // Without it Word opens the file in compatibility mode.
     w.writeStartElement(u"w:compat"_s);
+    if (s.addParagraphSpacing)
+        w.writeEmptyElement(u"w:doNotUseHTMLParagraphAutoSpacing"_s);
     w.writeEmptyElement(u"w:compatSetting"_s);
     w.writeAttribute(u"w:name"_s, u"compatibilityMode"_s);
     w.writeAttribute(u"w:uri"_s, u"http://schemas.microsoft.com/office/word"_s);

@@ -25,6 +25,8 @@ static QString tr(const char *text)
 RtfReader::RtfReader(const QByteArray &bytes, RichEditDocument *document)
     : m_tokens(bytes), m_size(bytes.size()), m_doc(document)
 {
+    // RTF adds the spacing of paragraphs unless the file asks for HTML's rule.
+    m_settings.addParagraphSpacing = true;
 }
 
 static int codepageOfCharset(int charset, int fallback)
@@ -589,6 +591,8 @@ bool RtfReader::sectionWord(const QByteArray &w, int v)
         s.pageNumberStart = v;
     } else if (w == "facingp") {
         m_settings.evenAndOddHeaders = true;
+    } else if (w == "htmautsp") {
+        m_settings.addParagraphSpacing = false;
     } else {
         return false;
     }

@@ -293,6 +293,8 @@ QByteArray RtfWriter::write()
     word(&m_out, "deftab", m_doc.settings().defaultTabStop);
     if (m_doc.settings().evenAndOddHeaders)
         word(&m_out, "facingp");
+    if (!m_doc.settings().addParagraphSpacing)
+        word(&m_out, "htmautsp");
     m_out += '\n';
     int section = 0;
     writeSection(first);

@@ -3,6 +3,7 @@
 #include "BlockShaper.h"
 #include "ListNumbering.h"
 #include "ParagraphBorders.h"
+#include "ParagraphSpacing.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
@@ -76,6 +77,7 @@ FillResult FlowFiller::fillFlow(QTextFrame *container, int end, FlowPosition fro
     qreal y = area.top;
     FlowPosition pos = from;
     bool first = true;
+    QTextBlock previous;
     const QTextBlock lastBlock = m_story->lastBlock();
 
     while (true) {
@@ -88,6 +90,7 @@ FillResult FlowFiller::fillFlow(QTextFrame *container, int end, FlowPosition fro
             FillResult r =
                 placeTable(static_cast<QTextTable *>(f), pos, y, area, forceProgress && first);
             keepChain.clear();
+            previous = QTextBlock();
             if (r.stop != FillStop::FlowEnd)
                 return r;
             pos = r.next;
@@ -103,8 +106,8 @@ FillResult FlowFiller::fillFlow(QTextFrame *container, int end, FlowPosition fro
         }
         const KeepMark mark{pos, m_page->lines.size(), m_page->cells.size(), y,
                             m_counter ? m_counter->next : 0};
-        FillResult r =
-            placeBlock(block, pos.line, y, area, forceProgress && first, root, pageTop && first);
+        FillResult r = placeBlock(block, pos.line, y, area, forceProgress && first, root,
+                                  pageTop && first, previous);
         if (r.stop != FillStop::FlowEnd) {
             const bool nothingPlaced = r.next.position == pos.position && r.next.line == pos.line;
             if (r.stop == FillStop::AreaFull && nothingPlaced && !keepChain.empty() &&
@@ -130,6 +133,7 @@ FillResult FlowFiller::fillFlow(QTextFrame *container, int end, FlowPosition fro
         pos = at(block.position() + block.length());
         y = r.y;
         first = false;
+        previous = block;
         if (root && block != lastBlock &&
             block.blockFormat().hasProperty(ModelProperty::SectionBreak))
             return FillResult{pos, y, FillStop::SectionEnd};
@@ -139,7 +143,8 @@ FillResult FlowFiller::fillFlow(QTextFrame *container, int end, FlowPosition fro
 }
 
 FillResult FlowFiller::placeBlock(const QTextBlock &block, int startLine, qreal y,
-                                  const FillArea &area, bool forceProgress, bool root, bool pageTop)
+                                  const FillArea &area, bool forceProgress, bool root, bool pageTop,
+                                  const QTextBlock &previous)
 {
     const QTextBlockFormat fmt = block.blockFormat();
     if (startLine == 0) {
@@ -149,7 +154,8 @@ FillResult FlowFiller::placeBlock(const QTextBlock &block, int startLine, qreal 
         if (root && m_pageBreaks && y > area.top + Epsilon &&
             fmt.boolProperty(ModelProperty::ColumnBreakBefore))
             return FillResult{at(block.position()), y, FillStop::ColumnBreak};
-        y += fmt.topMargin() + ParagraphBorders::roomAbove(block);
+        y += ParagraphSpacing::above(block, previous, m_model->settings().addParagraphSpacing) +
+             ParagraphBorders::roomAbove(block);
         if (block.text().contains(QChar::ObjectReplacementCharacter))
             registerObjects(block, y, area);
     }

@@ -77,8 +77,10 @@ public:
 private:
     FillResult fillFlow(QTextFrame *container, int end, FlowPosition from, const FillArea &area,
                         bool forceProgress, bool root, bool pageTop);
+    // `previous`: the paragraph placed right before this one in the same
+    // area, whose space after is counted already (invalid: none).
     FillResult placeBlock(const QTextBlock &block, int startLine, qreal y, const FillArea &area,
-                          bool forceProgress, bool root, bool pageTop);
+                          bool forceProgress, bool root, bool pageTop, const QTextBlock &previous);
     // Places rows up to `endRow` (all when -1).
     FillResult placeTable(QTextTable *table, const FlowPosition &from, qreal y,
                           const FillArea &area, bool forceProgress, int endRow = -1);

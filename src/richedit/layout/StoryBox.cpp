@@ -4,6 +4,7 @@
 #include "LayoutDevice.h"
 #include "LinePainter.h"
 #include "ParagraphBorders.h"
+#include "ParagraphSpacing.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
@@ -84,7 +85,8 @@ StoryBox::StoryBox(const RichEditDocument *model, const QTextDocument *story, qr
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         applyTabStops(&option, bf, model->settings().defaultTabStop);
         layout->setTextOption(option);
-        y += bf.topMargin() + ParagraphBorders::roomAbove(b);
+        y += ParagraphSpacing::above(b, b.previous(), model->settings().addParagraphSpacing) +
+             ParagraphBorders::roomAbove(b);
         const qreal top = y;
         qreal lineY = 0;
         layout->beginLayout();

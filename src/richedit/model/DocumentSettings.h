@@ -59,6 +59,9 @@ struct DocumentSettings
     NumberFormat footnoteFormat = NumberFormat::Decimal;
     NumberFormat endnoteFormat = NumberFormat::LowerRoman;
     int defaultTabStop = 720; // twips
+    // Whether one paragraph's space after and the next one's space before
+    // add up; word processors' default counts only the larger of the two.
+    bool addParagraphSpacing = false;
     ProtectionSettings protection;
     EncryptionSettings encryption;
     DocumentProperties properties;
