@@ -82,6 +82,8 @@ private slots:
     void damagedDocx();
     void xmlScanner_data();
     void xmlScanner();
+    void xmlScannerLengths_data();
+    void xmlScannerLengths();
     void openMovesTheLayoutToTheReadText();
     void docxStylesListsAndSections();
     void docxListLabels_data();
@@ -350,6 +352,31 @@ void TestFormats::xmlScanner()
         QVERIFY(x.hasError());
         QVERIFY2(x.errorString().contains(error), qPrintable(x.errorString()));
     }
+}
+
+void TestFormats::xmlScannerLengths_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("twips");
+    QTest::newRow("twips") << u"1440"_s << 1440;
+    QTest::newRow("decimal") << u"1440.6"_s << 1441;
+    QTest::newRow("points") << u"8pt"_s << 160;
+    QTest::newRow("inches") << u"1in"_s << 1440;
+    QTest::newRow("centimetres") << u"2.54cm"_s << 1440;
+    QTest::newRow("millimetres") << u"10mm"_s << 567;
+    QTest::newRow("picas") << u"-1pc"_s << -240;
+    QTest::newRow("percent, in fiftieths") << u"50%"_s << 2500;
+    QTest::newRow("no number") << u"pt"_s << -7;
+    QTest::newRow("unknown unit") << u"3em"_s << -7;
+}
+
+void TestFormats::xmlScannerLengths()
+{
+    QFETCH(QString, value);
+    QFETCH(int, twips);
+    XmlScanner x("<d w=\"" + value.toUtf8() + "\"/>");
+    QVERIFY(x.enterRoot());
+    QCOMPARE(x.intAttr("w", -7), twips);
 }
 
 void TestFormats::openMovesTheLayoutToTheReadText()

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QStringDecoder>
 
+#include <cmath>
+
 namespace formats {
 
 static QString tr(const char *text)
@@ -424,8 +426,22 @@ int XmlScanner::intAttr(const char *localName, int fallback) const
     bool ok = false;
     const QStringView v = attr(localName);
     // Some producers write lengths as decimals ("1440.0").
-    const double d = v.toDouble(&ok);
-    return ok ? int(qBound(-2.0e9, d, 2.0e9)) : fallback;
+    double d = v.toDouble(&ok);
+    if (!ok && v.size() > 1) {
+        // Strict documents give lengths with their unit ("8pt", "2.5cm"),
+        // and percentages as such; they read as twips and as the fiftieths
+        // of a percent the transitional form uses.
+        static const std::pair<QStringView, double> units[] = {
+            {u"pt", 20.0},          {u"in", 1440.0},       {u"pc", 240.0}, {u"pi", 240.0},
+            {u"cm", 1440.0 / 2.54}, {u"mm", 144.0 / 2.54}, {u"%", 50.0}};
+        for (const auto &[unit, scale] : units) {
+            if (v.endsWith(unit)) {
+                d = v.chopped(unit.size()).toDouble(&ok) * scale;
+                break;
+            }
+        }
+    }
+    return ok ? int(qBound(-2.0e9, std::round(d), 2.0e9)) : fallback;
 }
 
 bool XmlScanner::onOff(const char *localName) const
