@@ -189,7 +189,8 @@ QByteArray documentPart()
            run(" styled", "<w:rStyle w:val=\"H1Char\"/><w:i/>") +
            "</w:p>"
            "<w:p><w:pPr><w:keepLines/><w:tabs><w:tab w:val=\"center\" w:pos=\"2000\"/><w:tab "
-           "w:val=\"right\" w:pos=\"4000\"/></w:tabs><w:spacing w:before=\"60\" w:after=\"80\" "
+           "w:val=\"right\" w:pos=\"4000\"/></w:tabs><w:snapToGrid w:val=\"0\"/><w:spacing "
+           "w:before=\"60\" w:after=\"80\" "
            "w:line=\"360\" w:lineRule=\"auto\"/><w:ind w:left=\"300\" w:right=\"200\" "
            "w:firstLine=\"100\"/><w:jc w:val=\"center\"/></w:pPr>" +
            run("plain ") +
@@ -277,7 +278,7 @@ QByteArray documentPart()
            "</w:p><w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH2\"/><w:type "
            "w:val=\"oddPage\"/><w:pgSz w:w=\"16838\" w:h=\"11906\" w:orient=\"landscape\"/>"
            "<w:pgNumType w:start=\"5\" w:fmt=\"upperRoman\"/><w:cols w:num=\"3\" "
-           "w:space=\"360\"/></w:sectPr>"
+           "w:space=\"360\"/><w:docGrid w:type=\"lines\" w:linePitch=\"312\"/></w:sectPr>"
            "</w:body></w:document>";
 }
 
@@ -647,6 +648,8 @@ void TestDocxWriter::roundTripKeepsTheModel()
         QVERIFY(o.growsWithText);
     }
     QVERIFY(first.settings().addParagraphSpacing);
+    QCOMPARE(first.sectionProperties(1).grid.snapPitch(), 312);
+    QVERIFY(!blockWith(first, u"plain"_s).blockFormat().boolProperty(ModelProperty::SnapToGrid));
     const QTextBlock broken = blockWith(first, u"ends in a break"_s);
     QCOMPARE(broken.next().text(), u"on the next page"_s);
     QVERIFY(broken.next().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);

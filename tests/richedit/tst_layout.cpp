@@ -132,6 +132,7 @@ private slots:
     void paragraphBordersTakeRoomOncePerBox();
     void spaceBetweenParagraphs_data();
     void spaceBetweenParagraphs();
+    void linesSnapToTheDocumentGrid();
     void rendersAPage();
     void pageBordersStandWhereTheySay();
     void formatsAddedToALayoutArePainted();
@@ -237,6 +238,44 @@ void LayoutTest::spaceBetweenParagraphs()
     const auto &lines = f.layout->page(0).lines;
     QCOMPARE(int(lines.size()), 2);
     QCOMPARE(lines[1].top - lines[0].bottom, gap);
+}
+
+void LayoutTest::linesSnapToTheDocumentGrid()
+{
+    // 11 pt lines take one 18 pt grid line; 24 pt ones two; exact spacing
+    // and paragraphs kept off the grid keep their own heights.
+    Fixture f;
+    SectionProperties s = f.doc.sectionProperties(0);
+    s.grid.type = DocumentGridType::Lines;
+    s.grid.linePitch = 360;
+    f.doc.setSectionProperties(0, s);
+    paragraphs(f.main(), 4, 3);
+    QTextBlockFormat single;
+    single.setProperty(ModelProperty::LineSpacingRule, int(LineSpacing::Multiple));
+    single.setProperty(ModelProperty::LineSpacingValue, 1.0);
+    QTextCursor all(f.main());
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(single);
+    QTextCharFormat big;
+    big.setFontPointSize(24);
+    QTextCursor bigText(f.main()->begin().next());
+    bigText.select(QTextCursor::BlockUnderCursor);
+    bigText.mergeCharFormat(big);
+    QTextBlockFormat exact;
+    exact.setProperty(ModelProperty::LineSpacingRule, int(LineSpacing::Exactly));
+    exact.setProperty(ModelProperty::LineSpacingValue, 250.0);
+    QTextCursor(f.main()->begin().next().next()).mergeBlockFormat(exact);
+    QTextBlockFormat offGrid;
+    offGrid.setProperty(ModelProperty::SnapToGrid, false);
+    QTextCursor(f.main()->lastBlock()).mergeBlockFormat(offGrid);
+    f.layout->layoutAll();
+    const auto &lines = f.layout->page(0).lines;
+    QCOMPARE(int(lines.size()), 4);
+    QCOMPARE(lines[0].bottom - lines[0].top, 360.0);
+    QCOMPARE(lines[1].bottom - lines[1].top, 720.0);
+    QCOMPARE(lines[2].bottom - lines[2].top, 250.0);
+    const qreal own = lines[3].bottom - lines[3].top;
+    QVERIFY(own > 200 && own < 300);
 }
 
 void LayoutTest::portraitAndLandscapeSections()

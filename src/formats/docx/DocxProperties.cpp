@@ -263,6 +263,8 @@ bool DocxProperties::paragraphChild(XmlScanner &x, QTextBlockFormat *f)
         readTabs(x, f);
     } else if (n == u"bidi") {
         f->setLayoutDirection(x.onOff() ? Qt::RightToLeft : Qt::LeftToRight);
+    } else if (n == u"snapToGrid") {
+        f->setProperty(ModelProperty::SnapToGrid, x.onOff());
     } else {
         return false;
     }

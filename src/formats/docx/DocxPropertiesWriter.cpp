@@ -394,6 +394,14 @@ void DocxPropertiesWriter::writeParagraph(QXmlStreamWriter &w, const QTextBlockF
         start();
         onOff(w, u"w:bidi"_s, f.layoutDirection() == Qt::RightToLeft);
     }
+    auto snaps = [](const QTextBlockFormat &x) {
+        return !x.hasProperty(ModelProperty::SnapToGrid) ||
+               x.boolProperty(ModelProperty::SnapToGrid);
+    };
+    if (snaps(f) != snaps(base)) {
+        start();
+        onOff(w, u"w:snapToGrid"_s, snaps(f));
+    }
 
     const int before = qRound(f.topMargin());
     const int after = qRound(f.bottomMargin());

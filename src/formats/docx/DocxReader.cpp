@@ -733,6 +733,14 @@ SectionProperties DocxReader::readSection(XmlScanner &x, const QString &part)
             const NumberFormat fmt = numberFormat(x.attr("fmt"));
             if (fmt != NumberFormat::Bullet && fmt != NumberFormat::None)
                 s.pageNumberFormat = fmt;
+        } else if (x.is("docGrid")) {
+            const QStringView type = x.attr("type");
+            s.grid.type = type == u"lines"           ? DocumentGridType::Lines
+                          : type == u"linesAndChars" ? DocumentGridType::LinesAndChars
+                          : type == u"snapToChars"   ? DocumentGridType::SnapToChars
+                                                     : DocumentGridType::None;
+            s.grid.linePitch = qBound(0, x.intAttr("linePitch"), 31680);
+            s.grid.charSpace = x.intAttr("charSpace");
         } else if (x.is("pgBorders")) {
             PageBorders &b = s.pageBorders;
             b.fromPageEdge = x.attr("offsetFrom") == u"page";

@@ -1155,6 +1155,16 @@ void DocxStoryWriter::writeSection(const SectionProperties &s)
     }
     if (s.differentFirstPage)
         m_w.writeEmptyElement(u"w:titlePg"_s);
+    if (s.grid != DocumentGrid()) {
+        static const QString types[] = {u"default"_s, u"lines"_s, u"linesAndChars"_s,
+                                        u"snapToChars"_s};
+        m_w.writeEmptyElement(u"w:docGrid"_s);
+        m_w.writeAttribute(u"w:type"_s, types[int(s.grid.type)]);
+        if (s.grid.linePitch > 0)
+            m_w.writeAttribute(u"w:linePitch"_s, number(s.grid.linePitch));
+        if (s.grid.charSpace != 0)
+            m_w.writeAttribute(u"w:charSpace"_s, number(s.grid.charSpace));
+    }
     m_w.writeEndElement();
 }
 

@@ -11,6 +11,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 
 namespace richedit {
 
@@ -67,11 +68,14 @@ qreal lineGapEm(const QFont &font)
 
 // The line box: natural height for single spacing, scaled, at least or
 // exactly. `fontGap` is the paragraph font's gap in twips, < 0 when unknown.
-qreal lineBoxHeight(const QTextLine &line, const QTextBlockFormat &f, qreal fontGap)
+qreal lineBoxHeight(const QTextLine &line, const QTextBlockFormat &f, qreal fontGap, qreal pitch)
 {
     const qreal leading = std::max<qreal>(0, line.leading());
     const qreal gap = fontGap < 0 ? leading : std::min(leading, fontGap);
-    const qreal natural = line.ascent() + line.descent() + gap;
+    qreal natural = line.ascent() + line.descent() + gap;
+    // On a document grid a line takes as many grid lines as it needs.
+    if (pitch > 0)
+        natural = std::max<qreal>(1, std::ceil(natural / pitch - 0.01)) * pitch;
     const auto rule = LineSpacing(f.intProperty(ModelProperty::LineSpacingRule));
     const qreal value = f.doubleProperty(ModelProperty::LineSpacingValue);
     switch (rule) {
@@ -107,11 +111,12 @@ qreal BlockShaper::rightIndent(const QTextBlock &block)
     return block.blockFormat().rightMargin();
 }
 
-const ShapedBlock *BlockShaper::cached(const QTextBlock &block, qreal width)
+const ShapedBlock *BlockShaper::cached(const QTextBlock &block, qreal width, qreal gridPitch)
 {
     const ShapeData *data = dataOf(block);
     if (!data || data->shape.aroundObjects || data->shape.width != width ||
-        data->shape.revision != block.revision() || block.layout()->lineCount() == 0)
+        data->shape.gridPitch != gridPitch || data->shape.revision != block.revision() ||
+        block.layout()->lineCount() == 0)
         return nullptr;
     return &data->shape;
 }
@@ -125,10 +130,10 @@ const ShapedBlock *BlockShaper::current(const QTextBlock &block)
 }
 
 const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QTextBlock &block,
-                                      qreal width, const SpanFunction &spanAt)
+                                      qreal width, const SpanFunction &spanAt, qreal gridPitch)
 {
     if (!spanAt) {
-        if (const ShapedBlock *c = cached(block, width))
+        if (const ShapedBlock *c = cached(block, width, gridPitch))
             return *c;
     }
     ShapeData *data = dataOf(block);
@@ -140,6 +145,7 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
     s.lineTop.clear();
     s.lineHeight.clear();
     s.width = width;
+    s.gridPitch = gridPitch;
     s.aroundObjects = bool(spanAt);
     s.revision = block.revision();
 
@@ -164,6 +170,10 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
         font = it.fragment().charFormat().font();
     const qreal gapEm = lineGapEm(font);
     const qreal fontGap = gapEm < 0 ? -1 : gapEm * font.pointSizeF() * LayoutDpi / 72.0;
+    const qreal pitch =
+        !f.hasProperty(ModelProperty::SnapToGrid) || f.boolProperty(ModelProperty::SnapToGrid)
+            ? gridPitch
+            : 0;
     const qreal first = firstLineIndent(block);
     const qreal left = leftIndent(block);
     const qreal right = rightIndent(block);
@@ -180,7 +190,7 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
         // area's edge, as word processors measure them, not from the indent.
         line.setPosition(QPointF(x, y));
         line.setLineWidth(w);
-        qreal h = lineBoxHeight(line, f, fontGap);
+        qreal h = lineBoxHeight(line, f, fontGap, pitch);
         if (spanAt) {
             // Objects may narrow the line or push it below them; the line's
             // height may change with its width, so settle it in a few steps.
@@ -199,7 +209,7 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
                 w = nw;
                 line.setPosition(QPointF(x, y));
                 line.setLineWidth(w);
-                h = lineBoxHeight(line, f, fontGap);
+                h = lineBoxHeight(line, f, fontGap, pitch);
             }
         }
         const qreal natural = line.ascent() + line.descent();

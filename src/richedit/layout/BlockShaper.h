@@ -26,6 +26,7 @@ struct ShapedBlock
     std::vector<qreal> lineTop;
     std::vector<qreal> lineHeight;
     qreal width = -1;           // area width the lines were made for
+    qreal gridPitch = 0;        // the document grid the lines snapped to
     bool aroundObjects = false; // made for one position only
     int revision = -1;
 
@@ -44,14 +45,17 @@ public:
 
     // Shapes `block` of `model`'s main story for `width`, reusing the cached
     // lines when nothing changed since they were made. Tracked changes get
-    // their marks and hidden text takes no room.
+    // their marks and hidden text takes no room. With a `gridPitch`, line
+    // heights are whole numbers of it (but exact ones, and paragraphs kept
+    // off the grid).
     static const ShapedBlock &shape(const RichEditDocument &model, const QTextBlock &block,
-                                    qreal width, const SpanFunction &spanAt = {});
+                                    qreal width, const SpanFunction &spanAt = {},
+                                    qreal gridPitch = 0);
     // The lines the block was last shaped into, when still valid for its
     // text; a paragraph continuing on another page keeps them.
     static const ShapedBlock *current(const QTextBlock &block);
     // The cached shape, or null when the block needs shaping.
-    static const ShapedBlock *cached(const QTextBlock &block, qreal width);
+    static const ShapedBlock *cached(const QTextBlock &block, qreal width, qreal gridPitch = 0);
 
     // Indents of the block's text for the first and the other lines.
     static qreal firstLineIndent(const QTextBlock &block);

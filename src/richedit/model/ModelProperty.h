@@ -30,6 +30,7 @@ enum : int
     BorderBottom,
     BorderRight,
     BorderBetween,
+    SnapToGrid, // bool: lines snap to the section's document grid (unset: they do)
 
     // Character format
     CharacterStyle = QTextFormat::UserProperty + 100, // QString: character style name

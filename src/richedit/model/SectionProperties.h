@@ -97,6 +97,31 @@ struct PageBorders
     }
 };
 
+enum class DocumentGridType
+{
+    None,
+    Lines,         // lines snap to the pitch
+    LinesAndChars, // and characters to a grid of their own
+    SnapToChars
+};
+
+// The grid East Asian page layouts put text on.
+struct DocumentGrid
+{
+    DocumentGridType type = DocumentGridType::None;
+    int linePitch = 0; // twips
+    int charSpace = 0;
+    bool operator==(const DocumentGrid &) const = default;
+
+    // The pitch lines snap to; 0 when they do not.
+    int snapPitch() const
+    {
+        return type == DocumentGridType::Lines || type == DocumentGridType::LinesAndChars
+                   ? linePitch
+                   : 0;
+    }
+};
+
 // One section's page setup. Header and footer stories are named by story id;
 // 0 means the section has none of that kind and, when linked to the previous
 // section, shows the previous section's.
@@ -116,6 +141,7 @@ struct SectionProperties
     int pageNumberStart = -1;                              // -1: continue from the previous section
     NumberFormat pageNumberFormat = NumberFormat::Decimal; // how PAGE fields show the number
     PageBorders pageBorders;
+    DocumentGrid grid;
     int headers[HeaderFooterTypeCount] = {0, 0, 0};
     int footers[HeaderFooterTypeCount] = {0, 0, 0};
     bool headerLinkedToPrevious[HeaderFooterTypeCount] = {true, true, true};
