@@ -253,6 +253,8 @@ QByteArray documentPart()
            run(" and a point") + "<w:r><w:commentReference w:id=\"6\"/></w:r></w:p><w:p>" +
            run("česky", "<w:rFonts w:ascii=\"Georgia\" w:hAnsi=\"Georgia\" w:eastAsia=\"SimSun\"/>"
                         "<w:noProof/><w:kern w:val=\"28\"/><w:lang w:val=\"cs-CZ\"/>") +
+           run("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D",
+               "<w:bCs/><w:sz w:val=\"16\"/><w:szCs w:val=\"28\"/>") +
            "</w:p>" +
            "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"635000\" cy=\"476250\"/><a:graphic>" +
            PictureGraphic + "</a:graphic></wp:inline></w:drawing></w:r>" + "<w:r>" +
@@ -366,8 +368,28 @@ QByteArray richPackage(const QByteArray &png)
 // Property ids where two formats differ, for failure messages; empty when
 // they are the same. A property one format leaves unset equals the other's
 // explicit zero, false or empty value, which reads the same.
-QString formatDifference(const QTextFormat &a, const QTextFormat &b)
+// Complex-script values that are unset follow the Latin ones.
+QTextFormat withComplexScript(QTextFormat f)
 {
+    const std::pair<int, int> pairs[] = {
+        {ModelProperty::ComplexScriptSize, QTextFormat::FontPointSize},
+        {ModelProperty::ComplexScriptBold, QTextFormat::FontWeight},
+        {ModelProperty::ComplexScriptItalic, QTextFormat::FontItalic}};
+    for (const auto &[complex, latin] : pairs) {
+        if (f.hasProperty(complex) || !f.hasProperty(latin))
+            continue;
+        if (latin == QTextFormat::FontWeight)
+            f.setProperty(complex, f.intProperty(latin) >= QFont::Bold);
+        else
+            f.setProperty(complex, f.property(latin));
+    }
+    return f;
+}
+
+QString formatDifference(const QTextFormat &first, const QTextFormat &second)
+{
+    const QTextFormat a = withComplexScript(first);
+    const QTextFormat b = withComplexScript(second);
     auto same = [](const QVariant &x, const QVariant &y) {
         if (x.isValid() && y.isValid())
             return x == y;
@@ -493,7 +515,16 @@ void compareDocuments(const RichEditDocument &a, const RichEditDocument &b)
                  qPrintable(s.name + u": "_s + formatDifference(s.charFormat, t->charFormat)));
         QVERIFY2(formatDifference(s.blockFormat, t->blockFormat).isEmpty(),
                  qPrintable(s.name + u": "_s + formatDifference(s.blockFormat, t->blockFormat)));
-        QVERIFY2(t->table == s.table, qPrintable(s.name));
+        // Region formatting compares by what it sets, the rest exactly.
+        auto withoutChars = [](TableStyle table) {
+            for (TableRegionFormat &r : table.regions)
+                r.chars = QTextCharFormat();
+            return table;
+        };
+        QVERIFY2(withoutChars(t->table) == withoutChars(s.table), qPrintable(s.name));
+        for (auto r = s.table.regions.cbegin(); r != s.table.regions.cend(); ++r)
+            QVERIFY2(formatDifference(r->chars, t->table.regions.value(r.key()).chars).isEmpty(),
+                     qPrintable(s.name));
     }
 
     QCOMPARE(b.lists().instances().keys(), a.lists().instances().keys());
@@ -648,6 +679,11 @@ void TestDocxWriter::roundTripKeepsTheModel()
         QVERIFY(o.growsWithText);
     }
     QVERIFY(first.settings().addParagraphSpacing);
+    const QTextCharFormat hebrew = formatAt(first, u"\u05E9\u05DC\u05D5\u05DD"_s);
+    QCOMPARE(hebrew.fontPointSize(), 8.0);
+    QCOMPARE(hebrew.doubleProperty(ModelProperty::ComplexScriptSize), 14.0);
+    QVERIFY(hebrew.boolProperty(ModelProperty::ComplexScriptBold));
+    QVERIFY(hebrew.fontWeight() < QFont::Bold);
     QCOMPARE(first.sectionProperties(1).grid.snapPitch(), 312);
     QVERIFY(!blockWith(first, u"plain"_s).blockFormat().boolProperty(ModelProperty::SnapToGrid));
     const QTextBlock broken = blockWith(first, u"ends in a break"_s);

@@ -1,3 +1,4 @@
+#include "richedit/layout/DisplayFormats.h"
 #include "richedit/layout/PagePainter.h"
 #include "richedit/layout/PaginatedLayout.h"
 #include "richedit/layout/PainterCanvas.h"
@@ -133,6 +134,7 @@ private slots:
     void spaceBetweenParagraphs_data();
     void spaceBetweenParagraphs();
     void linesSnapToTheDocumentGrid();
+    void complexScriptTextTakesItsOwnSize();
     void rendersAPage();
     void pageBordersStandWhereTheySay();
     void formatsAddedToALayoutArePainted();
@@ -276,6 +278,32 @@ void LayoutTest::linesSnapToTheDocumentGrid()
     QCOMPARE(lines[2].bottom - lines[2].top, 250.0);
     const qreal own = lines[3].bottom - lines[3].top;
     QVERIFY(own > 200 && own < 300);
+}
+
+void LayoutTest::complexScriptTextTakesItsOwnSize()
+{
+    // Hebrew in an 8 pt run whose complex-script text is 14 pt bold: the
+    // Hebrew word and the space inside it show so, the Latin words do not.
+    Fixture f;
+    QTextCharFormat run;
+    run.setFontPointSize(8);
+    run.setProperty(ModelProperty::ComplexScriptSize, 14.0);
+    run.setProperty(ModelProperty::ComplexScriptBold, true);
+    const QString text = QStringLiteral("abc \u05E9\u05DC \u05D5\u05DD. def");
+    QTextCursor(f.main()).insertText(text, run);
+    const QList<QTextLayout::FormatRange> shown = DisplayFormats::formats(f.doc, f.main()->begin());
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].start, 4);
+    QCOMPARE(shown[0].length, 5);
+    QCOMPARE(shown[0].format.fontPointSize(), 14.0);
+    QCOMPARE(shown[0].format.fontWeight(), int(QFont::Bold));
+    // A run whose complex-script values match the Latin ones needs nothing.
+    run.setProperty(ModelProperty::ComplexScriptSize, 8.0);
+    run.clearProperty(ModelProperty::ComplexScriptBold);
+    QTextCursor all(f.main());
+    all.select(QTextCursor::Document);
+    all.setCharFormat(run);
+    QVERIFY(DisplayFormats::formats(f.doc, f.main()->begin()).isEmpty());
 }
 
 void LayoutTest::portraitAndLandscapeSections()

@@ -69,16 +69,25 @@ bool DocxProperties::runChild(XmlScanner &x, QTextCharFormat *f, const DocxTheme
     const QStringView n = x.name();
     if (n == u"b") {
         f->setFontWeight(x.onOff() ? QFont::Bold : QFont::Normal);
+    } else if (n == u"bCs") {
+        f->setProperty(ModelProperty::ComplexScriptBold, x.onOff());
     } else if (n == u"i") {
         f->setFontItalic(x.onOff());
+    } else if (n == u"iCs") {
+        f->setProperty(ModelProperty::ComplexScriptItalic, x.onOff());
     } else if (n == u"u") {
         f->setFontUnderline(x.attr("val") != u"none" && x.onOff());
     } else if (n == u"strike" || n == u"dstrike") {
         f->setFontStrikeOut(x.onOff());
-    } else if (n == u"sz") {
+    } else if (n == u"sz" || n == u"szCs") {
         const int halfPoints = x.intAttr("val", 0);
-        if (halfPoints > 0)
-            f->setFontPointSize(qBound(1, halfPoints, 3276) / 2.0);
+        if (halfPoints <= 0)
+            return true;
+        const double points = qBound(1, halfPoints, 3276) / 2.0;
+        if (n == u"sz")
+            f->setFontPointSize(points);
+        else
+            f->setProperty(ModelProperty::ComplexScriptSize, points);
     } else if (n == u"rFonts") {
         const QString font = fontOf(x, theme);
         if (!font.isEmpty())

@@ -101,17 +101,26 @@ void DocxPropertiesWriter::writeRun(QXmlStreamWriter &w, const QTextCharFormat &
         if (!complex.isEmpty())
             w.writeAttribute(u"w:cs"_s, complex);
     }
-    const bool bold = f.fontWeight() >= QFont::Bold;
-    if (bold != (base.fontWeight() >= QFont::Bold) || stated(f, base, QTextFormat::FontWeight)) {
-        start();
-        onOff(w, u"w:b"_s, bold);
-        onOff(w, u"w:bCs"_s, bold);
-    }
-    if (f.fontItalic() != base.fontItalic() || stated(f, base, QTextFormat::FontItalic)) {
-        start();
-        onOff(w, u"w:i"_s, f.fontItalic());
-        onOff(w, u"w:iCs"_s, f.fontItalic());
-    }
+    // Complex-script values follow the Latin ones unless set apart.
+    auto complexFlag = [](const QTextCharFormat &x, int property, bool latin) {
+        return x.hasProperty(property) ? x.boolProperty(property) : latin;
+    };
+    auto pair = [&](const QString &name, bool on, bool baseOn, int property, int csProperty) {
+        const bool cs = complexFlag(f, csProperty, on);
+        if (on != baseOn || stated(f, base, property)) {
+            start();
+            onOff(w, name, on);
+        }
+        if (cs != complexFlag(base, csProperty, baseOn) || stated(f, base, property) ||
+            stated(f, base, csProperty)) {
+            start();
+            onOff(w, name + u"Cs"_s, cs);
+        }
+    };
+    pair(u"w:b"_s, f.fontWeight() >= QFont::Bold, base.fontWeight() >= QFont::Bold,
+         QTextFormat::FontWeight, ModelProperty::ComplexScriptBold);
+    pair(u"w:i"_s, f.fontItalic(), base.fontItalic(), QTextFormat::FontItalic,
+         ModelProperty::ComplexScriptItalic);
     const QFont::Capitalization caps = f.fontCapitalization();
     const QFont::Capitalization baseCaps = base.fontCapitalization();
     if (caps != baseCaps) {
@@ -154,11 +163,21 @@ void DocxPropertiesWriter::writeRun(QXmlStreamWriter &w, const QTextCharFormat &
         start();
         valueElement(w, u"w:kern"_s, QString::number(kerning));
     }
-    const int halfPoints = qRound(f.fontPointSize() * 2);
-    if (halfPoints > 0 && halfPoints != qRound(base.fontPointSize() * 2)) {
+    auto halfPointsOf = [](const QTextCharFormat &x, bool complex) {
+        return qRound((complex && x.hasProperty(ModelProperty::ComplexScriptSize)
+                           ? x.doubleProperty(ModelProperty::ComplexScriptSize)
+                           : x.fontPointSize()) *
+                      2);
+    };
+    const int halfPoints = halfPointsOf(f, false);
+    if (halfPoints > 0 && halfPoints != halfPointsOf(base, false)) {
         start();
         valueElement(w, u"w:sz"_s, QString::number(halfPoints));
-        valueElement(w, u"w:szCs"_s, QString::number(halfPoints));
+    }
+    const int complexHalfPoints = halfPointsOf(f, true);
+    if (complexHalfPoints > 0 && complexHalfPoints != halfPointsOf(base, true)) {
+        start();
+        valueElement(w, u"w:szCs"_s, QString::number(complexHalfPoints));
     }
     const QColor back = brushColor(f, QTextFormat::BackgroundBrush);
     const QString highlight = back.isValid() ? highlightName(back) : QString();

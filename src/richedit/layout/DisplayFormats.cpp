@@ -6,6 +6,7 @@
 #include <QTextCursor>
 #include <QTextTable>
 
+#include <algorithm>
 #include <array>
 
 namespace richedit {
@@ -34,6 +35,91 @@ QTextCharFormat tableRegionChars(const RichEditDocument &model, const QTextBlock
     const QTextTableCell cell = table->cellAt(block.position());
     const int look = tableLookOf(tf);
     return style.cellFormat(look, cell.row(), cell.column(), table->rows(), table->columns()).chars;
+}
+
+bool isComplexScript(QChar::Script s)
+{
+    switch (s) {
+    case QChar::Script_Hebrew:
+    case QChar::Script_Arabic:
+    case QChar::Script_Syriac:
+    case QChar::Script_Thaana:
+    case QChar::Script_Nko:
+    case QChar::Script_Samaritan:
+    case QChar::Script_Mandaic:
+    case QChar::Script_Devanagari:
+    case QChar::Script_Bengali:
+    case QChar::Script_Gurmukhi:
+    case QChar::Script_Gujarati:
+    case QChar::Script_Oriya:
+    case QChar::Script_Tamil:
+    case QChar::Script_Telugu:
+    case QChar::Script_Kannada:
+    case QChar::Script_Malayalam:
+    case QChar::Script_Sinhala:
+    case QChar::Script_Thai:
+    case QChar::Script_Lao:
+    case QChar::Script_Tibetan:
+    case QChar::Script_Myanmar:
+    case QChar::Script_Khmer:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What complex-script text in a run of `format` shows differently from its
+// Latin text; empty when nothing.
+QTextCharFormat complexScriptOverlay(const QTextCharFormat &format)
+{
+    QTextCharFormat overlay;
+    if (format.hasProperty(ModelProperty::ComplexScriptSize)) {
+        const double size = format.doubleProperty(ModelProperty::ComplexScriptSize);
+        if (size > 0 && size != format.fontPointSize())
+            overlay.setFontPointSize(size);
+    }
+    if (format.hasProperty(ModelProperty::ComplexScriptBold)) {
+        const bool bold = format.boolProperty(ModelProperty::ComplexScriptBold);
+        if (bold != (format.fontWeight() >= QFont::Bold))
+            overlay.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    }
+    if (format.hasProperty(ModelProperty::ComplexScriptItalic)) {
+        const bool italic = format.boolProperty(ModelProperty::ComplexScriptItalic);
+        if (italic != format.fontItalic())
+            overlay.setFontItalic(italic);
+    }
+    const QString font = format.stringProperty(ModelProperty::ComplexScriptFont);
+    const QStringList families = format.fontFamilies().toStringList();
+    if (!font.isEmpty() && families.value(0) != font)
+        overlay.setFontFamilies(QStringList(font) + families);
+    return overlay;
+}
+
+// The stretches of complex-script text in a run, neutral characters
+// (spaces, digits, punctuation) between its letters included.
+void appendComplexScriptRanges(QStringView text, int offset, const QTextCharFormat &overlay,
+                               QList<QTextLayout::FormatRange> *ranges)
+{
+    // Every complex script lies above U+0590.
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x590; }))
+        return;
+    int start = -1;
+    int end = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar::Script script = text[i].script();
+        if (script == QChar::Script_Common || script == QChar::Script_Inherited)
+            continue;
+        if (isComplexScript(script)) {
+            if (start < 0)
+                start = int(i);
+            end = int(i) + 1;
+        } else if (start >= 0) {
+            ranges->append({offset + start, end - start, overlay});
+            start = -1;
+        }
+    }
+    if (start >= 0)
+        ranges->append({offset + start, int(text.size()) - start, overlay});
 }
 
 } // namespace
@@ -72,6 +158,9 @@ QList<QTextLayout::FormatRange> DisplayFormats::formats(const RichEditDocument &
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         const QTextCharFormat original = fragment.charFormat();
+        if (const QTextCharFormat complex = complexScriptOverlay(original); !complex.isEmpty())
+            appendComplexScriptRanges(fragment.text(), fragment.position() - block.position(),
+                                      complex, &ranges);
         if (!needsDisplayFormat(original) && region.isEmpty())
             continue;
         // Only what the display changes, over the run's own formatting; a

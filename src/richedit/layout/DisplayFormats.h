@@ -14,7 +14,8 @@ class RichEditDocument;
 // text taking no room, and text in a table showing what its table style
 // gives the cell's region (a bold heading row) where the text sets nothing
 // else, and commented text shaded. These are display formats over the
-// text, never part of its formatting.
+// text, never part of its formatting. Complex-script text (Arabic, Hebrew,
+// Thai...) shows in its own size, weight, slant and font.
 class DisplayFormats
 {
 public:

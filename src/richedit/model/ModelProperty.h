@@ -48,6 +48,13 @@ enum : int
                     // font families list them after the Latin font, as its fallbacks.
     EastAsianFont,
     ComplexScriptFont,
+    // What complex-script text (Arabic, Hebrew, Thai, Indic...) shows in
+    // where it differs from the Latin text's: its size (double, points) and
+    // weight and slant (bool); unset, the Latin value holds. Formatting
+    // commands set them along with the Latin ones, as word processors do.
+    ComplexScriptSize,
+    ComplexScriptBold,
+    ComplexScriptItalic,
 
     // Table format
     TableStyleName = QTextFormat::UserProperty + 200, // QString
