@@ -88,10 +88,12 @@ QTextCharFormat complexScriptOverlay(const QTextCharFormat &format)
         if (italic != format.fontItalic())
             overlay.setFontItalic(italic);
     }
-    const QString font = format.stringProperty(ModelProperty::ComplexScriptFont);
-    const QStringList families = format.fontFamilies().toStringList();
-    if (!font.isEmpty() && families.value(0) != font)
-        overlay.setFontFamilies(QStringList(font) + families);
+    if (format.hasProperty(ModelProperty::ComplexScriptFont)) {
+        const QString font = format.stringProperty(ModelProperty::ComplexScriptFont);
+        const QStringList families = format.fontFamilies().toStringList();
+        if (!font.isEmpty() && families.value(0) != font)
+            overlay.setFontFamilies(QStringList(font) + families);
+    }
     return overlay;
 }
 
