@@ -86,6 +86,12 @@ void TestHtml::roundTrip()
     QTextCharFormat deleted = normal;
     deleted.setProperty(ModelProperty::Revision, doc.addRevision(deletion));
     c.insertText(QStringLiteral("gone"), deleted);
+    Revision insertion;
+    insertion.author = QStringLiteral("Cy");
+    insertion.date = QDateTime(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC);
+    QTextCharFormat inserted = normal;
+    inserted.setProperty(ModelProperty::Revision, doc.addRevision(insertion));
+    c.insertText(QStringLiteral("new"), inserted);
     const QString image = doc.images().add(pngBytes(Qt::blue), QStringLiteral("png"));
     c.insertText(QStringLiteral(" "), normal);
     doc.insertInlinePicture({MainStoryId, c.position()}, image, QSizeF(60, 45));
@@ -154,6 +160,18 @@ void TestHtml::roundTrip()
              QTextCharFormat::AlignSuperScript);
     QCOMPARE(formatAt(back, QStringLiteral("link")).anchorHref(),
              QStringLiteral("https://example.org/?a=1&b=2"));
+    // Tracked changes come back as the revisions they were.
+    const Revision *gone = back.revision(formatAt(back, QStringLiteral("gone")));
+    QVERIFY(gone);
+    QCOMPARE(gone->kind, Revision::Kind::Deletion);
+    QCOMPARE(gone->author, QStringLiteral("Ann & Bob"));
+    const Revision *added = back.revision(formatAt(back, QStringLiteral("new")));
+    QVERIFY(added);
+    QCOMPARE(added->kind, Revision::Kind::Insertion);
+    QCOMPARE(added->author, QStringLiteral("Cy"));
+    QCOMPARE(added->date, insertion.date);
+    QVERIFY(!back.revision(formatAt(back, QStringLiteral("plain"))));
+    QVERIFY(formatAt(back, QStringLiteral("new")).toolTip().isEmpty());
     QCOMPARE(back.images().ids().size(), 1);
     QCOMPARE(back.images().entry(back.images().ids().first()).bytes, pngBytes(Qt::blue));
 

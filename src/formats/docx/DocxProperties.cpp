@@ -329,8 +329,9 @@ BorderLine DocxProperties::border(const XmlScanner &x)
     const QStringView v = x.attr("val");
     if (v.isEmpty() || v == u"nil" || v == u"none")
         return b;
-    // w:sz is in eighths of a point: 8 = 1 pt = 20 twips; w:space in points.
-    b.width = qMax(1, x.intAttr("sz", 4) * 20 / 8);
+    // w:sz is in eighths of a point: 8 = 1 pt = 20 twips (at most 31 pt, as
+    // for art borders); w:space in points.
+    b.width = qBound(1, x.intAttr("sz", 4), 255) * 20 / 8;
     b.style = v == u"dotted"   ? QTextFrameFormat::BorderStyle_Dotted
               : v == u"dashed" ? QTextFrameFormat::BorderStyle_Dashed
               : v == u"double" ? QTextFrameFormat::BorderStyle_Double

@@ -3,6 +3,7 @@
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -19,13 +20,17 @@ using namespace Qt::Literals::StringLiterals;
 // CSS pixels are 1/96 inch: 15 twips.
 constexpr double TwipsPerPixel = 15.0;
 
+// Qt's HTML import knows no change elements but keeps a span's title, as
+// a tool tip: changes travel through it behind this private-use mark.
+constexpr char16_t ChangeMark = u'\uE000';
+
 HtmlReader::HtmlReader(RichEditDocument *document) : m_doc(document) {}
 
 void HtmlReader::read(const QString &html)
 {
     m_doc->clear();
     QTextDocument parsed;
-    parsed.setHtml(html);
+    parsed.setHtml(markChanges(html));
     dropParagraphsAfterTables(&parsed);
     DocumentSettings settings = m_doc->settings();
     settings.properties.title = parsed.metaInformation(QTextDocument::DocumentTitle);
@@ -45,6 +50,40 @@ void HtmlReader::read(const QString &html)
     story->setUndoRedoEnabled(true);
     m_doc->applySettings(settings);
     m_doc->notifyReset();
+}
+
+QString HtmlReader::markChanges(const QString &html)
+{
+    static const QRegularExpression tag(uR"(<(/?)(ins|del)(\s[^>]*)?>)"_s,
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression title(uR"(\btitle\s*=\s*("[^"]*"|'[^']*'))"_s,
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression datetime(uR"(\bdatetime\s*=\s*("[^"]*"|'[^']*'))"_s,
+                                             QRegularExpression::CaseInsensitiveOption);
+    auto value = [](const QRegularExpression &attribute, const QString &attributes) {
+        const QString quoted = attribute.match(attributes).captured(1);
+        return quoted.size() >= 2 ? quoted.mid(1, quoted.size() - 2) : QString();
+    };
+    QString out;
+    out.reserve(html.size());
+    qsizetype done = 0;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(html).mid(done, m.capturedStart() - done);
+        done = m.capturedEnd();
+        if (!m.captured(1).isEmpty()) {
+            out += u"</span>"_s;
+            continue;
+        }
+        const QString attributes = m.captured(3);
+        // The attribute values stay escaped as they came.
+        out += u"<span title=\""_s + QChar(ChangeMark) + m.captured(2).toLower() +
+               QChar(ChangeMark) + value(title, attributes).replace(u'"', u"&quot;"_s) +
+               QChar(ChangeMark) + value(datetime, attributes).replace(u'"', u"&quot;"_s) +
+               u"\">"_s;
+    }
+    out += QStringView(html).mid(done);
+    return out;
 }
 
 void HtmlReader::dropParagraphsAfterTables(QTextDocument *parsed)
@@ -124,6 +163,20 @@ QTextCharFormat HtmlReader::convertChar(const QTextCharFormat &in, const QTextCh
     }
     if (in.hasProperty(QTextFormat::FontUnderline))
         f.setFontUnderline(in.fontUnderline());
+    const QString tip = in.toolTip();
+    if (tip.startsWith(QChar(ChangeMark))) {
+        auto it = m_revisions.constFind(tip);
+        if (it == m_revisions.cend()) {
+            const QStringList parts = tip.mid(1).split(QChar(ChangeMark));
+            Revision r;
+            r.kind =
+                parts.value(0) == u"del"_s ? Revision::Kind::Deletion : Revision::Kind::Insertion;
+            r.author = parts.value(1);
+            r.date = QDateTime::fromString(parts.value(2), Qt::ISODate);
+            it = m_revisions.insert(tip, m_doc->addRevision(r));
+        }
+        f.setProperty(ModelProperty::Revision, *it);
+    }
     if (!in.isImageFormat())
         return f;
     const QTextImageFormat image = in.toImageFormat();
