@@ -133,6 +133,7 @@ private slots:
     void paragraphBordersTakeRoomOncePerBox();
     void spaceBetweenParagraphs_data();
     void spaceBetweenParagraphs();
+    void spaceBeforeDropsAtAPageTheTextFlowsOnTo();
     void linesSnapToTheDocumentGrid();
     void complexScriptTextTakesItsOwnSize();
     void rendersAPage();
@@ -240,6 +241,30 @@ void LayoutTest::spaceBetweenParagraphs()
     const auto &lines = f.layout->page(0).lines;
     QCOMPARE(int(lines.size()), 2);
     QCOMPARE(lines[1].top - lines[0].bottom, gap);
+}
+
+void LayoutTest::spaceBeforeDropsAtAPageTheTextFlowsOnTo()
+{
+    // Paragraphs with 600 twips before them fill two pages; the last one
+    // starts a third page with a page break, which keeps its space.
+    Fixture f;
+    paragraphs(f.main(), 60, 8);
+    QTextBlockFormat spaced;
+    spaced.setTopMargin(600);
+    spaced.setBottomMargin(0);
+    QTextCursor all(f.main());
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(spaced);
+    QTextBlockFormat broken;
+    broken.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTextCursor(f.main()->lastBlock()).mergeBlockFormat(broken);
+    f.layout->layoutAll();
+    QVERIFY(f.layout->laidOutPageCount() >= 3);
+    const int last = f.layout->laidOutPageCount() - 1;
+    const qreal top = f.layout->page(0).bodyRect.top();
+    QCOMPARE(f.layout->page(0).lines.front().top, top + 600);
+    QCOMPARE(f.layout->page(1).lines.front().top, top);
+    QCOMPARE(f.layout->page(last).lines.front().top, top + 600);
 }
 
 void LayoutTest::linesSnapToTheDocumentGrid()

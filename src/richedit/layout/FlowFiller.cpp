@@ -154,8 +154,17 @@ FillResult FlowFiller::placeBlock(const QTextBlock &block, int startLine, qreal 
         if (root && m_pageBreaks && y > area.top + Epsilon &&
             fmt.boolProperty(ModelProperty::ColumnBreakBefore))
             return FillResult{at(block.position()), y, FillStop::ColumnBreak};
-        y += ParagraphSpacing::above(block, previous, m_model->settings().addParagraphSpacing) +
-             ParagraphBorders::roomAbove(block);
+        // Text that merely flows on to a new page drops its space before,
+        // as word processors lay it out; after a page or section break, and
+        // at the start, the space stays.
+        const QTextBlock before = block.previous();
+        const bool flowedOn = pageTop && root && m_pageBreaks && before.isValid() &&
+                              !before.blockFormat().hasProperty(ModelProperty::SectionBreak) &&
+                              !(fmt.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) &&
+                              !fmt.boolProperty(ModelProperty::ColumnBreakBefore);
+        if (!flowedOn)
+            y += ParagraphSpacing::above(block, previous, m_model->settings().addParagraphSpacing);
+        y += ParagraphBorders::roomAbove(block);
         if (block.text().contains(QChar::ObjectReplacementCharacter))
             registerObjects(block, y, area);
     }
