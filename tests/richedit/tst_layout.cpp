@@ -114,6 +114,7 @@ private slots:
     void portraitAndLandscapeSections();
     void oddPageBreakInsertsBlankPage();
     void headerShowsPageNumbersAndFirstPageDiffers();
+    void headerTablesLayOutCellByCell();
     void tableContinuesOnNextPage();
     void headingRowsRepeatOnEveryPage();
     void tabStopsCountFromTheMargin();
@@ -373,6 +374,41 @@ void LayoutTest::oddPageBreakInsertsBlankPage()
     f.doc.setFinalSectionProperties(odd);
     f.layout->layoutAll();
     QCOMPARE(f.layout->laidOutPageCount(), 2);
+}
+
+void LayoutTest::headerTablesLayOutCellByCell()
+{
+    // A letterhead: a name in the left cell, two lines with the page
+    // number in the right one, side by side.
+    Fixture f;
+    paragraphs(f.main(), 24);
+    const int header = f.doc.ensureHeaderFooter(0, StoryKind::Header, HeaderFooterType::Odd);
+    QTextTableFormat tf;
+    tf.setColumnWidthConstraints(
+        {QTextLength(QTextLength::FixedLength, 3000), QTextLength(QTextLength::FixedLength, 4000)});
+    QTextTable *table = QTextCursor(f.doc.story(header)).insertTable(1, 2, tf);
+    table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("Firm"));
+    QTextCursor right = table->cellAt(0, 1).firstCursorPosition();
+    right.insertText(QStringLiteral("Report"));
+    right.insertBlock();
+    right.insertText(QStringLiteral("Page "));
+    f.doc.insertField({header, right.position()}, QStringLiteral(" PAGE "), QStringLiteral("1"));
+    f.layout->layoutAll();
+    const LayoutPage &page = f.layout->page(1);
+    const auto box = f.layout->storyBox(page.headerStory, page.setup.textWidth(), page);
+    QVERIFY(box);
+    QVERIFY(box->text().contains(QStringLiteral("Page 2")));
+    const int firm = table->cellAt(0, 0).firstPosition();
+    const int report = table->cellAt(0, 1).firstPosition();
+    const QRectF firmCaret = box->caretRect(firm);
+    const QRectF reportCaret = box->caretRect(report);
+    QCOMPARE(firmCaret.x(), 108.0);
+    QCOMPARE(reportCaret.x(), 3108.0);
+    QCOMPARE(reportCaret.y(), firmCaret.y());
+    // The row is as high as the right cell's two lines.
+    QVERIFY(box->height() >= 2 * reportCaret.height());
+    const int hit = box->hitTest(QPointF(3200, reportCaret.center().y()));
+    QVERIFY(hit >= report && hit <= table->cellAt(0, 1).lastPosition());
 }
 
 void LayoutTest::headerShowsPageNumbersAndFirstPageDiffers()

@@ -4,6 +4,7 @@
 #include "ListNumbering.h"
 #include "ParagraphBorders.h"
 #include "ParagraphSpacing.h"
+#include "TableGeometry.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
@@ -18,7 +19,6 @@ namespace richedit {
 namespace {
 
 constexpr qreal Epsilon = 0.5; // twips; room for rounding in fit tests
-constexpr qreal DefaultCellPadding = 108;
 
 FlowPosition at(int position, int line = 0)
 {
@@ -26,11 +26,6 @@ FlowPosition at(int position, int line = 0)
     p.position = position;
     p.line = line;
     return p;
-}
-
-qreal padding(const QTextTableCellFormat &f, QTextFormat::Property side, qreal fallback)
-{
-    return f.hasProperty(side) ? f.doubleProperty(side) : fallback;
 }
 
 } // namespace
@@ -433,64 +428,9 @@ FillResult FlowFiller::placeTable(QTextTable *table, const FlowPosition &from, q
     const FlowPosition after = at(table->lastPosition() + 1);
     if (rows == 0 || cols == 0)
         return FillResult{after, y, FillStop::FlowEnd};
-    // Cells without shading of their own show their table style's.
-    const TableStyle style =
-        m_model->styles().resolvedTableStyle(tf.stringProperty(ModelProperty::TableStyleName));
-    const int look = tableLookOf(tf);
-    auto shown = [&](const QTextTableCell &cell) {
-        QTextTableCellFormat f = cell.format().toTableCellFormat();
-        if (!f.hasProperty(QTextFormat::BackgroundBrush) && !style.regions.isEmpty()) {
-            const QColor shading =
-                style.cellFormat(look, cell.row(), cell.column(), rows, cols).shading;
-            if (shading.isValid())
-                f.setBackground(shading);
-        }
-        return f;
-    };
-
-    // Column edges from the width constraints: fixed widths as given,
-    // percentages of the area, the rest shared by variable columns.
-    const qreal indent = tf.intProperty(ModelProperty::TableIndent);
-    const qreal available = std::max<qreal>(1, area.width - indent);
-    const QList<QTextLength> constraints = tf.columnWidthConstraints();
-    std::vector<qreal> widths(cols, -1);
-    qreal fixedTotal = 0;
-    int variable = 0;
-    for (int c = 0; c < cols; ++c) {
-        if (c < constraints.size() && constraints[c].type() == QTextLength::FixedLength)
-            widths[c] = constraints[c].rawValue();
-        else if (c < constraints.size() && constraints[c].type() == QTextLength::PercentageLength)
-            widths[c] = available * constraints[c].rawValue() / 100.0;
-        if (widths[c] >= 0)
-            fixedTotal += widths[c];
-        else
-            ++variable;
-    }
-    const qreal share = variable ? std::max<qreal>(360, (available - fixedTotal) / variable) : 0;
-    for (qreal &w : widths) {
-        if (w < 0)
-            w = share;
-    }
-    const auto autoFit = TableAutoFit(tf.intProperty(ModelProperty::TableAutoFit));
-    qreal total = 0;
-    for (qreal w : widths)
-        total += w;
-    if (autoFit == TableAutoFit::Window && total > 0) {
-        for (qreal &w : widths)
-            w *= available / total;
-        total = available;
-    }
-    qreal left = area.left + indent;
-    const auto align = Qt::Alignment(tf.intProperty(ModelProperty::TableAlignment));
-    if (align & Qt::AlignHCenter)
-        left = area.left + (area.width - total) / 2;
-    else if (align & Qt::AlignRight)
-        left = area.left + area.width - total;
-    std::vector<qreal> colX(cols + 1, left);
-    for (int c = 0; c < cols; ++c)
-        colX[c + 1] = colX[c] + widths[c];
-
-    const QVariantList rowHeights = tf.property(ModelProperty::TableRowHeights).toList();
+    const TableGeometry geometry(*m_model, table, area.left, area.width);
+    const std::vector<qreal> &colX = geometry.columnEdges();
+    auto shown = [&geometry](const QTextTableCell &cell) { return geometry.shownFormat(cell); };
     const QVariantList cantSplit = tf.property(ModelProperty::TableRowCantSplit).toList();
 
     struct Span
@@ -547,10 +487,11 @@ FillResult FlowFiller::placeTable(QTextTable *table, const FlowPosition &from, q
             const QTextTableCellFormat cf = shown(cell);
             const qreal x = colX[c];
             const qreal w = colX[std::min(cols, c + cell.columnSpan())] - x;
-            const qreal padL = padding(cf, QTextFormat::TableCellLeftPadding, DefaultCellPadding);
-            const qreal padR = padding(cf, QTextFormat::TableCellRightPadding, DefaultCellPadding);
-            const qreal padT = padding(cf, QTextFormat::TableCellTopPadding, 0);
-            const qreal padB = padding(cf, QTextFormat::TableCellBottomPadding, 0);
+            const QMarginsF pad = TableGeometry::padding(cf);
+            const qreal padL = pad.left();
+            const qreal padR = pad.right();
+            const qreal padT = pad.top();
+            const qreal padB = pad.bottom();
             // The cell's own fill takes the footnotes' room off again.
             const FillArea ca{x + padL, std::max<qreal>(1, w - padL - padR), rowTop + padT,
                               area.bottom - padB};
@@ -580,7 +521,7 @@ FillResult FlowFiller::placeTable(QTextTable *table, const FlowPosition &from, q
             if (run.cell.rowSpan() == 1)
                 rowHeight = std::max(rowHeight, run.contentBottom - rowTop);
         }
-        const qreal fixedHeight = r < rowHeights.size() ? rowHeights[r].toDouble() : 0;
+        const qreal fixedHeight = geometry.rowHeightRule(r);
         if (fixedHeight > 0)
             rowHeight = std::max(rowHeight, fixedHeight);
         else if (fixedHeight < 0)

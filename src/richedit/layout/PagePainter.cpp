@@ -1,5 +1,6 @@
 #include "PagePainter.h"
 
+#include "CellPainter.h"
 #include "ParagraphBorders.h"
 
 #include "LayoutDevice.h"
@@ -147,50 +148,7 @@ void PagePainter::paintNotes(PageCanvas *canvas, const LayoutPage &page,
 
 void PagePainter::paintCells(PageCanvas *canvas, const LayoutPage &page) const
 {
-    for (const PlacedCell &c : page.cells) {
-        const QBrush shade = c.format.background();
-        if (shade.style() != Qt::NoBrush)
-            canvas->fillRect(c.rect, shade.color());
-    }
-    for (const PlacedCell &c : page.cells) {
-        const QTextTableCellFormat &f = c.format;
-        const QRectF r = c.rect;
-        struct Side
-        {
-            qreal width;
-            QBrush brush;
-            QTextFrameFormat::BorderStyle style;
-            QLineF line;
-            bool open;
-        } sides[] = {
-            {f.topBorder(),
-             f.topBorderBrush(),
-             f.topBorderStyle(),
-             {r.topLeft(), r.topRight()},
-             c.continuesAbove},
-            {f.bottomBorder(),
-             f.bottomBorderBrush(),
-             f.bottomBorderStyle(),
-             {r.bottomLeft(), r.bottomRight()},
-             c.continuesBelow},
-            {f.leftBorder(),
-             f.leftBorderBrush(),
-             f.leftBorderStyle(),
-             {r.topLeft(), r.bottomLeft()},
-             false},
-            {f.rightBorder(),
-             f.rightBorderBrush(),
-             f.rightBorderStyle(),
-             {r.topRight(), r.bottomRight()},
-             false},
-        };
-        for (const Side &side : sides) {
-            if (side.width <= 0 || side.style == QTextFrameFormat::BorderStyle_None)
-                continue;
-            canvas->strokeLine(side.line,
-                               ParagraphBorders::pen(side.brush, side.width, side.style));
-        }
-    }
+    CellPainter::paint(canvas, page.cells);
 }
 
 void PagePainter::paintLines(PageCanvas *canvas, const LayoutPage &page,

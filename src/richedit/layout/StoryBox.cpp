@@ -1,15 +1,18 @@
 #include "StoryBox.h"
 
+#include "CellPainter.h"
 #include "DisplayFormats.h"
 #include "LayoutDevice.h"
 #include "LinePainter.h"
 #include "ParagraphBorders.h"
 #include "ParagraphSpacing.h"
+#include "TableGeometry.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include <optional>
 
@@ -47,65 +50,152 @@ bool StoryBox::dependsOnPage(const RichEditDocument *model, const QTextDocument 
 
 StoryBox::StoryBox(const RichEditDocument *model, const QTextDocument *story, qreal width,
                    int pageNumber, NumberFormat pageNumberFormat, int pageCount)
-    : m_model(model), m_width(width)
+    : m_model(model), m_pageNumber(pageNumber), m_pageNumberFormat(pageNumberFormat),
+      m_pageCount(pageCount)
 {
-    qreal y = 0;
-    for (QTextBlock b = story->begin(); b.isValid(); b = b.next()) {
-        // Rebuild the block's text with page values in place of field results.
-        QString text;
-        QList<QTextLayout::FormatRange> formats;
-        std::vector<Piece> pieces;
-        int lastField = 0;
-        for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment frag = it.fragment();
-            QTextCharFormat cf = frag.charFormat();
-            DisplayFormats::apply(*model, &cf);
-            const int id = cf.intProperty(ModelProperty::FieldId);
-            QString piece = frag.text();
-            if (id > 0) {
-                if (const auto value =
-                        pageValue(model, id, pageNumber, pageNumberFormat, pageCount)) {
-                    piece = id == lastField ? QString() : *value;
-                }
-            }
-            lastField = id;
-            pieces.push_back(Piece{frag.position() - b.position(), frag.length(), int(text.size()),
-                                   int(piece.size())});
-            if (piece.isEmpty())
-                continue;
-            formats.append(QTextLayout::FormatRange{int(text.size()), int(piece.size()), cf});
-            text += piece;
+    m_height = layoutFlow(story->rootFrame()->begin(), 0, width, 0);
+}
+
+qreal StoryBox::layoutFlow(QTextFrame::iterator it, qreal x, qreal width, qreal y)
+{
+    QTextBlock previous;
+    for (; !it.atEnd(); ++it) {
+        if (auto *table = qobject_cast<QTextTable *>(it.currentFrame())) {
+            y = layoutTable(table, x, width, y);
+            previous = QTextBlock();
+        } else if (const QTextBlock b = it.currentBlock(); b.isValid()) {
+            y = layoutBlock(b, previous, x, width, y);
+            previous = b;
         }
-        const QTextBlockFormat bf = b.blockFormat();
-        auto layout = std::make_unique<QTextLayout>(text, b.charFormat().font(), layoutDevice());
-        layout->setFormats(formats);
-        QTextOption option;
-        option.setUseDesignMetrics(true);
-        option.setAlignment(bf.alignment());
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        applyTabStops(&option, bf, model->settings().defaultTabStop);
-        layout->setTextOption(option);
-        y += ParagraphSpacing::above(b, b.previous(), model->settings().addParagraphSpacing) +
-             ParagraphBorders::roomAbove(b);
-        const qreal top = y;
-        qreal lineY = 0;
-        layout->beginLayout();
-        for (int i = 0;; ++i) {
-            QTextLine line = layout->createLine();
-            if (!line.isValid())
-                break;
-            const qreal indent = bf.leftMargin() + (i == 0 ? bf.textIndent() : 0);
-            line.setLineWidth(std::max<qreal>(1, width - indent - bf.rightMargin()));
-            line.setPosition(QPointF(indent, lineY));
-            lineY += line.ascent() + line.descent() + std::max<qreal>(0, line.leading());
-            m_naturalWidth = std::max(m_naturalWidth, indent + line.naturalTextWidth());
-        }
-        layout->endLayout();
-        y = top + lineY + bf.bottomMargin() + ParagraphBorders::roomBelow(b);
-        m_blocks.push_back(
-            Block{std::move(layout), b, top, lineY, b.position(), b.length(), std::move(pieces)});
     }
-    m_height = y;
+    return y;
+}
+
+qreal StoryBox::layoutTable(QTextTable *table, qreal x, qreal width, qreal y)
+{
+    const TableGeometry geometry(*m_model, table, x, width);
+    const std::vector<qreal> &edges = geometry.columnEdges();
+    const int rows = table->rows();
+    const int cols = table->columns();
+    struct Cell
+    {
+        QTextTableCell cell;
+        QTextTableCellFormat format;
+        size_t firstBlock, endBlock, firstCell, endCell;
+        qreal top, contentBottom;
+    };
+    std::vector<Cell> cells;
+    std::vector<qreal> rowTop(rows + 1, y);
+    for (int r = 0; r < rows; ++r) {
+        qreal bottom = rowTop[r];
+        for (int c = 0; c < cols; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (!cell.isValid() || cell.row() != r || cell.column() != c)
+                continue;
+            const QTextTableCellFormat f = geometry.shownFormat(cell);
+            const QMarginsF pad = TableGeometry::padding(f);
+            const qreal left = edges[c] + pad.left();
+            const qreal right = edges[std::min(cols, c + cell.columnSpan())] - pad.right();
+            Cell placed{cell, f, m_blocks.size(), 0, m_cells.size(), 0, rowTop[r], 0};
+            placed.contentBottom = layoutFlow(cell.begin(), left, std::max<qreal>(1, right - left),
+                                              rowTop[r] + pad.top()) +
+                                   pad.bottom();
+            placed.endBlock = m_blocks.size();
+            placed.endCell = m_cells.size();
+            if (cell.rowSpan() == 1)
+                bottom = std::max(bottom, placed.contentBottom);
+            cells.push_back(std::move(placed));
+        }
+        const qreal rule = geometry.rowHeightRule(r);
+        if (rule < 0)
+            bottom = rowTop[r] - rule;
+        else
+            bottom = std::max(bottom, rowTop[r] + rule);
+        // A cell spanning rows down to this one makes its last row as high as it needs.
+        for (const Cell &c : cells) {
+            if (c.cell.row() + c.cell.rowSpan() - 1 == r && c.cell.rowSpan() > 1)
+                bottom = std::max(bottom, c.contentBottom);
+        }
+        rowTop[r + 1] = bottom;
+    }
+    for (const Cell &c : cells) {
+        const int last = std::min(rows, c.cell.row() + c.cell.rowSpan());
+        const int column = c.cell.column();
+        const QRectF rect(edges[column], c.top,
+                          edges[std::min(cols, column + c.cell.columnSpan())] - edges[column],
+                          rowTop[last] - c.top);
+        const auto align = c.cell.format().verticalAlignment();
+        const qreal room = rect.bottom() - c.contentBottom;
+        const qreal shift = align == QTextCharFormat::AlignMiddle   ? room / 2
+                            : align == QTextCharFormat::AlignBottom ? room
+                                                                    : 0;
+        if (shift > 0) {
+            for (size_t i = c.firstBlock; i < c.endBlock; ++i)
+                m_blocks[i].y += shift;
+            for (size_t i = c.firstCell; i < c.endCell; ++i)
+                m_cells[i].rect.translate(0, shift);
+        }
+        m_cells.push_back(PlacedCell{rect, c.format});
+    }
+    return rowTop[rows];
+}
+
+qreal StoryBox::layoutBlock(const QTextBlock &b, const QTextBlock &previous, qreal x, qreal width,
+                            qreal y)
+{
+    // Rebuild the block's text with page values in place of field results.
+    QString text;
+    QList<QTextLayout::FormatRange> formats;
+    std::vector<Piece> pieces;
+    int lastField = 0;
+    for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment frag = it.fragment();
+        QTextCharFormat cf = frag.charFormat();
+        DisplayFormats::apply(*m_model, &cf);
+        const int id = cf.intProperty(ModelProperty::FieldId);
+        QString piece = frag.text();
+        if (id > 0) {
+            if (const auto value =
+                    pageValue(m_model, id, m_pageNumber, m_pageNumberFormat, m_pageCount)) {
+                piece = id == lastField ? QString() : *value;
+            }
+        }
+        lastField = id;
+        pieces.push_back(Piece{frag.position() - b.position(), frag.length(), int(text.size()),
+                               int(piece.size())});
+        if (piece.isEmpty())
+            continue;
+        formats.append(QTextLayout::FormatRange{int(text.size()), int(piece.size()), cf});
+        text += piece;
+    }
+    const QTextBlockFormat bf = b.blockFormat();
+    auto layout = std::make_unique<QTextLayout>(text, b.charFormat().font(), layoutDevice());
+    layout->setFormats(formats);
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    option.setAlignment(bf.alignment());
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    applyTabStops(&option, bf, m_model->settings().defaultTabStop);
+    layout->setTextOption(option);
+    y += ParagraphSpacing::above(b, previous, m_model->settings().addParagraphSpacing) +
+         ParagraphBorders::roomAbove(b);
+    const qreal top = y;
+    qreal lineY = 0;
+    layout->beginLayout();
+    for (int i = 0;; ++i) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid())
+            break;
+        const qreal indent = bf.leftMargin() + (i == 0 ? bf.textIndent() : 0);
+        line.setLineWidth(std::max<qreal>(1, width - indent - bf.rightMargin()));
+        line.setPosition(QPointF(indent, lineY));
+        lineY += line.ascent() + line.descent() + std::max<qreal>(0, line.leading());
+        m_naturalWidth = std::max(m_naturalWidth, x + indent + line.naturalTextWidth());
+    }
+    layout->endLayout();
+    m_blocks.push_back(Block{std::move(layout), b, x, width, top, lineY, b.position(), b.length(),
+                             std::move(pieces)});
+    return top + lineY + bf.bottomMargin() + ParagraphBorders::roomBelow(b);
 }
 
 int StoryBox::Block::toText(int offset) const
@@ -136,26 +226,31 @@ QRectF StoryBox::caretRect(int position) const
         const QTextLine line = b.layout->lineForTextPosition(offset);
         if (!line.isValid())
             break;
-        return QRectF(line.cursorToX(offset), b.y + line.y(), 1, line.height());
+        return QRectF(b.x + line.cursorToX(offset), b.y + line.y(), 1, line.height());
     }
     return QRectF();
 }
 
 int StoryBox::hitTest(const QPointF &point) const
 {
+    // The block beside the point (a table cell's), else the last one above it.
     const Block *best = nullptr;
     for (const Block &b : m_blocks) {
+        if (point.x() < b.x || point.x() > b.x + b.width)
+            continue;
         best = &b;
         if (point.y() < b.y + b.layout->boundingRect().bottom())
             break;
     }
+    if (!best && !m_blocks.empty())
+        best = &m_blocks.back();
     if (!best)
         return 0;
     const QTextLayout *layout = best->layout.get();
     for (int i = 0; i < layout->lineCount(); ++i) {
         const QTextLine line = layout->lineAt(i);
         if (i + 1 == layout->lineCount() || point.y() < best->y + line.y() + line.height())
-            return best->position + best->toStory(line.xToCursor(point.x()));
+            return best->position + best->toStory(line.xToCursor(point.x() - best->x));
     }
     return best->position;
 }
@@ -176,6 +271,7 @@ void StoryBox::draw(PageCanvas *canvas, const QPointF &origin) const
 void StoryBox::draw(PageCanvas *canvas, const QPointF &origin,
                     const QList<std::pair<int, int>> &ranges, const QColor &highlight) const
 {
+    CellPainter::paint(canvas, m_cells, origin);
     const LinePainter lines(canvas, &m_model->images());
     for (const Block &b : m_blocks) {
         QList<QTextLayout::FormatRange> local;
@@ -190,10 +286,10 @@ void StoryBox::draw(PageCanvas *canvas, const QPointF &origin,
             r.format.setBackground(highlight);
             local.append(r);
         }
-        lines.drawLayout(*b.layout, origin + QPointF(0, b.y), local);
+        lines.drawLayout(*b.layout, origin + QPointF(b.x, b.y), local);
         // Borders around the block's lines.
         if (ParagraphBorders::hasBorders(b.block.blockFormat()))
-            ParagraphBorders::paint(canvas, b.block, origin.x(), m_width, origin.y() + b.y,
+            ParagraphBorders::paint(canvas, b.block, origin.x() + b.x, b.width, origin.y() + b.y,
                                     origin.y() + b.y + b.height, true, true);
     }
 }

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "LayoutPage.h"
 #include "richedit/model/ListTable.h"
 
 #include <QPointF>
 #include <QTextBlock>
+#include <QTextFrame>
 #include <QTextLayout>
 
 #include <memory>
 #include <vector>
 
 class QTextDocument;
+class QTextTable;
 
 namespace richedit {
 
@@ -17,7 +20,8 @@ class PageCanvas;
 class RichEditDocument;
 
 // A small story (a header, footer or text box) laid out as one column at a
-// given width, with its PAGE and NUMPAGES fields showing the page's values.
+// given width, its tables cell by cell, with its PAGE and NUMPAGES fields
+// showing the page's values.
 // It is laid out apart from the story's own blocks so that every page can
 // show its own numbers without touching the story.
 class StoryBox
@@ -56,6 +60,8 @@ private:
     {
         std::unique_ptr<QTextLayout> layout;
         QTextBlock block;
+        qreal x = 0;      // left edge of its area (a table cell's text)
+        qreal width = 0;  // of its area
         qreal y = 0;      // top of its first line
         qreal height = 0; // of its lines
         int position = 0; // story position of the block
@@ -64,9 +70,19 @@ private:
         int toText(int offset) const;
         int toStory(int textOffset) const;
     };
+    // Each lays out what it is given from `y` in the area [x, x + width) and
+    // returns where the next block goes.
+    qreal layoutFlow(QTextFrame::iterator it, qreal x, qreal width, qreal y);
+    qreal layoutTable(QTextTable *table, qreal x, qreal width, qreal y);
+    qreal layoutBlock(const QTextBlock &block, const QTextBlock &previous, qreal x, qreal width,
+                      qreal y);
+
     const RichEditDocument *m_model;
     std::vector<Block> m_blocks;
-    qreal m_width = 0;
+    std::vector<PlacedCell> m_cells;
+    int m_pageNumber;
+    NumberFormat m_pageNumberFormat;
+    int m_pageCount;
     qreal m_height = 0;
     qreal m_naturalWidth = 0;
 };
