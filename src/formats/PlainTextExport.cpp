@@ -26,6 +26,8 @@ void PlainTextExport::appendStory(const RichEditDocument &document, int storyId,
         return;
     const QString separator = QStringLiteral("\n");
     for (QTextBlock block = story->begin(); block.isValid(); block = block.next()) {
+        if (RichEditDocument::isTableLead(block))
+            continue;
         QString line;
         if (label)
             line = label(block);
@@ -49,8 +51,9 @@ void PlainTextExport::appendStory(const RichEditDocument &document, int storyId,
                     continue;
                 }
                 // Text boxes inside text boxes are rare; the depth stops a
-                // damaged document's box that contains itself.
-                if (depth < 4 && boxes == TextBoxes::AtAnchor)
+                // damaged document's box that contains itself. A floating
+                // table is part of the text in every export.
+                if (depth < 4 && (boxes == TextBoxes::AtAnchor || object->floatingTable))
                     appendStory(document, object->textBoxStory, label, boxes, out, depth + 1);
                 continue;
             }

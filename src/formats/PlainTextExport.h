@@ -15,7 +15,8 @@ namespace formats {
 // line per paragraph of the main story in document order (table cells row
 // by row), each text box's paragraphs before the paragraph it is anchored
 // in, a drop cap's letters in their word, field results as shown, hidden
-// text and object characters left out.
+// text, object characters and the placeholder paragraphs before tables left
+// out.
 class PlainTextExport
 {
 public:

@@ -244,6 +244,13 @@ QByteArray documentPart()
            "<w:p><w:pPr><w:rPr><w:rStyle w:val=\"Red\"/><w:b/><w:sz w:val=\"8\"/></w:rPr>"
            "</w:pPr></w:p>" +
            framed("framed one") + framed("framed two") +
+           // A table placed at the foot of the margin area, text around it.
+           "<w:tbl><w:tblPr><w:tblpPr w:leftFromText=\"187\" w:rightFromText=\"187\" "
+           "w:horzAnchor=\"margin\" w:tblpXSpec=\"center\" w:tblpYSpec=\"bottom\"/>"
+           "</w:tblPr><w:tblGrid><w:gridCol w:w=\"2500\"/><w:gridCol w:w=\"1500\"/>"
+           "</w:tblGrid><w:tr><w:tc><w:p>" +
+           run("floating") + "</w:p></w:tc><w:tc><w:p>" + run("table") +
+           "</w:p></w:tc></w:tr></w:tbl>" +
            "<w:p><w:pPr><w:framePr w:dropCap=\"drop\" w:lines=\"3\" w:wrap=\"around\" "
            "w:vAnchor=\"text\" w:hAnchor=\"text\"/></w:pPr>" +
            run("D", "<w:sz w:val=\"96\"/>") + "</w:p><w:p>" + run("rop cap follows") + "</w:p>" +
@@ -576,6 +583,9 @@ void compareDocuments(const RichEditDocument &a, const RichEditDocument &b)
         QCOMPARE(p->insets, o.insets);
         QCOMPARE(p->growsWithText, o.growsWithText);
         QCOMPARE(p->paragraphFrame, o.paragraphFrame);
+        QCOMPARE(p->floatingTable, o.floatingTable);
+        QCOMPARE(p->distanceRight, o.distanceRight);
+        QCOMPARE(p->distanceBottom, o.distanceBottom);
         QCOMPARE(p->dropCap, o.dropCap);
         QCOMPARE(p->dropCapLines, o.dropCapLines);
     }
@@ -648,7 +658,7 @@ void TestDocxWriter::roundTripKeepsTheModel()
     // The fixture reads as intended, so the comparison below covers it all.
     QCOMPARE(first.sectionCount(), 2);
     QCOMPARE(first.fields().size(), 7);
-    QCOMPARE(first.floatingObjects().size(), 4);
+    QCOMPARE(first.floatingObjects().size(), 5);
     // Framed paragraphs in a row share one frame, placed from the page; a
     // drop cap is a frame of its own; both stand at the next paragraph.
     QStringList frames;
@@ -656,7 +666,16 @@ void TestDocxWriter::roundTripKeepsTheModel()
         if (!o.paragraphFrame)
             continue;
         frames.append(first.story(o.textBoxStory)->toPlainText());
-        if (o.dropCap == FloatingObject::DropCap::None) {
+        if (o.floatingTable) {
+            QCOMPARE(o.size, QSize(4000, 0));
+            QCOMPARE(o.horizontalRelativeTo, HorizontalRelativeTo::Margin);
+            QCOMPARE(o.horizontalAlignment, HorizontalAlignment::Center);
+            QCOMPARE(o.verticalRelativeTo, VerticalRelativeTo::Margin);
+            QCOMPARE(o.verticalAlignment, VerticalAlignment::Bottom);
+            QCOMPARE(o.distanceLeft, 187);
+            QVERIFY(o.growsWithText);
+            QVERIFY(RichEditDocument::isTableLead(first.story(o.textBoxStory)->begin()));
+        } else if (o.dropCap == FloatingObject::DropCap::None) {
             QCOMPARE(o.size, QSize(2000, 900));
             QCOMPARE(o.horizontalRelativeTo, HorizontalRelativeTo::Page);
             QCOMPARE(o.horizontalOffset, 1800);
@@ -666,9 +685,12 @@ void TestDocxWriter::roundTripKeepsTheModel()
         }
     }
     frames.sort();
-    QCOMPARE(frames, QStringList({u"D"_s, u"framed one\nframed two"_s}));
+    // A table starting a story has a placeholder paragraph before it.
+    QCOMPARE(frames, QStringList({u"\nfloating\ntable\n"_s, u"D"_s, u"framed one\nframed two"_s}));
+    // The framed paragraphs, the floating table and the drop cap stand at
+    // the paragraph after them.
     QCOMPARE(blockWith(first, u"rop cap follows"_s).text().count(QChar::ObjectReplacementCharacter),
-             2);
+             3);
     for (const FloatingObject &o : first.floatingObjects()) {
         if (o.kind != FloatingObject::Kind::TextBox || o.paragraphFrame)
             continue;
@@ -753,6 +775,21 @@ void TestDocxWriter::roundTripKeepsTheModel()
         inRow.currentTable()->cellAt(0, 0).format().toTableCellFormat();
     QCOMPARE(heading.bottomBorderStyle(), QTextFrameFormat::BorderStyle_Double);
     QCOMPARE(inRow.currentTable()->cellAt(inRow).column(), 0);
+
+    // Formats without frames keep the frames' text in line, before the
+    // paragraph they stand at, and a drop cap's letters in their word.
+    for (const QString &name : {u"frames.rtf"_s, u"frames.html"_s}) {
+        const QString path = m_dir.filePath(name);
+        QVERIFY2(DocumentFile::save(path, first, nullptr, &error), qPrintable(error));
+        RichEditDocument back;
+        QVERIFY2(DocumentFile::open(path, &back, &error), qPrintable(error));
+        const QString text = back.mainStory()->toPlainText();
+        for (const QString &expected :
+             {u"framed one"_s, u"framed two"_s, u"floating"_s, u"Drop cap follows"_s})
+            QVERIFY2(text.contains(expected), qPrintable(name + u": "_s + expected));
+        QVERIFY(text.indexOf(u"framed two"_s) < text.indexOf(u"Drop cap follows"_s));
+        QVERIFY2(QTextCursor(blockWith(back, u"floating"_s)).currentTable(), qPrintable(name));
+    }
 
     const QString saved = m_dir.filePath(QStringLiteral("saved.docx"));
     QVERIFY2(DocumentFile::save(saved, first, nullptr, &error), qPrintable(error));

@@ -317,6 +317,37 @@ std::optional<FloatingObject> DocxStoryReader::readFrame(QString *key)
     return o;
 }
 
+FloatingObject DocxStoryReader::readTablePosition()
+{
+    FloatingObject o;
+    o.kind = FloatingObject::Kind::TextBox;
+    o.paragraphFrame = true;
+    o.floatingTable = true;
+    o.fill = QColor();
+    o.lineColor = QColor();
+    o.insets = QMargins();
+    o.growsWithText = true;
+    o.distanceLeft = qMax(0, m_x.intAttr("leftFromText"));
+    o.distanceRight = qMax(0, m_x.intAttr("rightFromText"));
+    o.distanceTop = qMax(0, m_x.intAttr("topFromText"));
+    o.distanceBottom = qMax(0, m_x.intAttr("bottomFromText"));
+    o.wrap = WrapType::Square;
+    // Placed from the text across and from the margin down unless it says.
+    const QStringView h = m_x.attr("horzAnchor");
+    o.horizontalRelativeTo = h == u"page"     ? HorizontalRelativeTo::Page
+                             : h == u"margin" ? HorizontalRelativeTo::Margin
+                                              : HorizontalRelativeTo::Column;
+    const QStringView v = m_x.attr("vertAnchor");
+    o.verticalRelativeTo = v == u"page"   ? VerticalRelativeTo::Page
+                           : v == u"text" ? VerticalRelativeTo::Paragraph
+                                          : VerticalRelativeTo::Margin;
+    o.horizontalOffset = m_x.intAttr("tblpX");
+    o.verticalOffset = m_x.intAttr("tblpY");
+    o.horizontalAlignment = horizontalAlignment(m_x.attr("tblpXSpec"));
+    o.verticalAlignment = verticalAlignment(m_x.attr("tblpYSpec"));
+    return o;
+}
+
 void DocxStoryReader::enterFrame(const FloatingObject &frame, const QString &key)
 {
     flush();
@@ -737,10 +768,41 @@ void DocxStoryReader::readTable()
     QTextTable *table = nullptr;
     int row = -1;
     bool fixed = false;
+    // A table placed on the page floats in a frame of its own, anchored at
+    // the paragraph after it; in a table cell or a small story it stays in line.
+    std::optional<FloatingObject> floating;
+    int floatingId = 0;
+    QList<int> pendingFrames; // anchored after the table, not in its cells
+    const QTextCursor bodyCursor = m_cursor;
+    const bool bodyFresh = m_blockFresh;
+    const int bodyStory = m_storyId;
 
     auto ensureColumns = [&](int count) {
         if (!table) {
+            if (floating) {
+                int width = 0;
+                for (int w : std::as_const(grid))
+                    width += w;
+                floating->size = QSize(qBound(0, width, 31680), 0);
+                floating->textBoxStory = m_reader.document()->createStory(StoryKind::TextBox);
+                floatingId = m_reader.document()->addFloatingObject(*floating);
+                pendingFrames = std::exchange(m_unanchoredFrames, {});
+                m_frame = OpenFrame{};
+                m_cursor = QTextCursor(m_reader.document()->story(floating->textBoxStory));
+                m_blockFresh = true;
+                m_storyId = floating->textBoxStory;
+            }
+            const bool lead = m_blockFresh && m_cursor.block().length() <= 1;
             table = m_cursor.insertTable(1, qMax(count, int(grid.size())), tf);
+            // A table cannot start a story: the paragraph it needs before
+            // it is only a placeholder.
+            if (const QTextBlock before = table->firstCursorPosition().block().previous();
+                lead && before.isValid() && before.length() <= 1) {
+                QTextCursor c(before);
+                QTextBlockFormat f = c.blockFormat();
+                f.setProperty(ModelProperty::TableLead, true);
+                c.setBlockFormat(f);
+            }
         } else if (table->columns() < count) {
             table->appendColumns(count - table->columns());
         }
@@ -864,6 +926,9 @@ void DocxStoryReader::readTable()
                     continue;
                 if (m_x.is("tblStyle")) {
                     style = m_reader.styleName(m_x.attr("val"));
+                } else if (m_x.is("tblpPr")) {
+                    if (m_storyId == MainStoryId && !m_cursor.currentTable())
+                        floating = readTablePosition();
                 } else if (m_x.is("tblW")) {
                     const int w = DocxProperties::width(m_x);
                     if (w > 0)
@@ -1000,6 +1065,13 @@ void DocxStoryReader::readTable()
     m_cursor = table->lastCursorPosition();
     m_cursor.movePosition(QTextCursor::NextBlock);
     m_blockFresh = true;
+    if (floatingId) {
+        m_unanchoredFrames = pendingFrames + m_unanchoredFrames;
+        m_unanchoredFrames.append(floatingId);
+        m_cursor = bodyCursor;
+        m_blockFresh = bodyFresh;
+        m_storyId = bodyStory;
+    }
 }
 
 // ---- pictures and text boxes

@@ -54,6 +54,7 @@ private:
     // A w:framePr as the frame it places its paragraph in; nothing for a
     // frame in line with the text. `key` gets what tells frames apart.
     std::optional<richedit::FloatingObject> readFrame(QString *key);
+    richedit::FloatingObject readTablePosition();
     // Sends the paragraph being read to the frame's story.
     void enterFrame(const richedit::FloatingObject &frame, const QString &key);
     // Anchors the frames read since the last body paragraph at the cursor.

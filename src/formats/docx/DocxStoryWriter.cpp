@@ -134,12 +134,17 @@ void DocxStoryWriter::writeItems(QTextFrame::iterator it)
         QTextFrame *frame = it.currentFrame();
         const QTextBlock block = it.currentBlock();
         ++it;
-        if (auto *table = qobject_cast<QTextTable *>(frame))
+        if (auto *table = qobject_cast<QTextTable *>(frame)) {
             writeTable(table);
-        else if (frame)
+        } else if (frame) {
             writeItems(frame->begin());
-        else
-            writeParagraph(block, !it.atEnd() && !it.currentFrame());
+        } else {
+            // A floating table's frame holds the table alone.
+            const bool besideFloatingTable =
+                m_frame && m_frame->floatingTable && !QTextCursor(block).currentTable();
+            if (!RichEditDocument::isTableLead(block) && !besideFloatingTable)
+                writeParagraph(block, !it.atEnd() && !it.currentFrame());
+        }
     }
 }
 
@@ -221,7 +226,7 @@ void DocxStoryWriter::writeParagraph(const QTextBlock &block, bool nextIsParagra
         mark.styleId = m_writer.styleId(markStyle);
     DocxPropertiesWriter::writeParagraph(
         m_w, f, base, style == StyleSheet::normalStyleName() ? QString() : m_writer.styleId(style),
-        numbering, outline, mark, section, m_frame);
+        numbering, outline, mark, section, m_frame && !m_frame->floatingTable ? m_frame : nullptr);
     if (pageBreak)
         breakRun(u"page"_s);
     if (columnBreak)
@@ -892,6 +897,39 @@ static void widthElement(QXmlStreamWriter &w, const QString &name, int twips)
     w.writeAttribute(u"w:type"_s, u"dxa"_s);
 }
 
+void DocxStoryWriter::writeTablePosition(const FloatingObject &o)
+{
+    m_w.writeEmptyElement(u"w:tblpPr"_s);
+    const std::pair<QString, int> distances[] = {{u"w:leftFromText"_s, o.distanceLeft},
+                                                 {u"w:rightFromText"_s, o.distanceRight},
+                                                 {u"w:topFromText"_s, o.distanceTop},
+                                                 {u"w:bottomFromText"_s, o.distanceBottom}};
+    for (const auto &[name, value] : distances) {
+        if (value > 0)
+            m_w.writeAttribute(name, number(value));
+    }
+    m_w.writeAttribute(u"w:vertAnchor"_s,
+                       o.verticalRelativeTo == VerticalRelativeTo::Page        ? u"page"_s
+                       : o.verticalRelativeTo == VerticalRelativeTo::Paragraph ? u"text"_s
+                                                                               : u"margin"_s);
+    m_w.writeAttribute(u"w:horzAnchor"_s,
+                       o.horizontalRelativeTo == HorizontalRelativeTo::Page     ? u"page"_s
+                       : o.horizontalRelativeTo == HorizontalRelativeTo::Margin ? u"margin"_s
+                                                                                : u"text"_s);
+    static const QString horizontal[] = {QString(),  u"left"_s,   u"center"_s,
+                                         u"right"_s, u"inside"_s, u"outside"_s};
+    static const QString vertical[] = {QString(),   u"top"_s,    u"center"_s,
+                                       u"bottom"_s, u"inside"_s, u"outside"_s};
+    if (o.horizontalAlignment == HorizontalAlignment::None)
+        m_w.writeAttribute(u"w:tblpX"_s, number(o.horizontalOffset));
+    else
+        m_w.writeAttribute(u"w:tblpXSpec"_s, horizontal[int(o.horizontalAlignment)]);
+    if (o.verticalAlignment == VerticalAlignment::None)
+        m_w.writeAttribute(u"w:tblpY"_s, number(o.verticalOffset));
+    else
+        m_w.writeAttribute(u"w:tblpYSpec"_s, vertical[int(o.verticalAlignment)]);
+}
+
 void DocxStoryWriter::writeTable(QTextTable *table)
 {
     const RichEditDocument &doc = m_writer.document();
@@ -915,6 +953,8 @@ void DocxStoryWriter::writeTable(QTextTable *table)
         m_w.writeEmptyElement(u"w:tblStyle"_s);
         m_w.writeAttribute(u"w:val"_s, m_writer.styleId(style));
     }
+    if (m_frame && m_frame->floatingTable && table->parentFrame() == table->document()->rootFrame())
+        writeTablePosition(*m_frame);
     m_w.writeEmptyElement(u"w:tblW"_s);
     if (tf.width().type() == QTextLength::FixedLength) {
         m_w.writeAttribute(u"w:w"_s, number(qRound(tf.width().rawValue())));

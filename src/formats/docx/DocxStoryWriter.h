@@ -54,6 +54,7 @@ private:
     // Markers up to `position`, in order.
     void writeMarkers(int position);
     void writeItems(QTextFrame::iterator it);
+    void writeTablePosition(const richedit::FloatingObject &frame);
     void writeTable(QTextTable *table);
     void writeParagraph(const QTextBlock &block, bool nextIsParagraph);
     void writePiece(QStringView text, const QTextCharFormat &format, const QString &paragraphStyle);

@@ -83,7 +83,22 @@ void HtmlWriter::writeItems(QTextFrame::iterator it)
             writeTable(table);
         } else if (QTextFrame *frame = it.currentFrame()) {
             writeItems(frame->begin());
-        } else {
+        } else if (!RichEditDocument::isTableLead(it.currentBlock())) {
+            // HTML keeps no frames: their content goes in line, before the
+            // paragraph they are anchored to.
+            for (const FloatingObject *frame : m_doc.framesAnchoredIn(it.currentBlock())) {
+                const QTextDocument *story = m_doc.story(frame->textBoxStory);
+                if (!frame->floatingTable) {
+                    writeItems(story->rootFrame()->begin());
+                    continue;
+                }
+                for (QTextFrame *child : story->rootFrame()->childFrames()) {
+                    if (auto *table = qobject_cast<QTextTable *>(child)) {
+                        syncLists(0, 0);
+                        writeTable(table);
+                    }
+                }
+            }
             writeParagraph(it.currentBlock());
         }
     }
@@ -233,6 +248,13 @@ void HtmlWriter::writeRun(QStringView text, const QTextCharFormat &f, const QTex
             m_doc.floatingObject(f.intProperty(ModelProperty::FloatingObjectId));
         if (o && o->kind == FloatingObject::Kind::Picture)
             writeImage(o->imageId, o->size.width(), o->size.height());
+        // A drop cap's letters begin their word.
+        if (const QTextDocument *cap = o && o->dropCap != FloatingObject::DropCap::None
+                                           ? m_doc.story(o->textBoxStory)
+                                           : nullptr) {
+            for (auto it = cap->begin().begin(); !it.atEnd(); ++it)
+                writeRun(it.fragment().text(), it.fragment().charFormat(), base, heading);
+        }
         return;
     }
     if (f.boolProperty(ModelProperty::Hidden))

@@ -439,12 +439,32 @@ void RtfWriter::writeStory(const QTextDocument *story,
             writeTable(table);
             continue;
         }
+        if (RichEditDocument::isTableLead(block))
+            continue;
+        for (const FloatingObject *frame : m_doc.framesAnchoredIn(block))
+            writeFrame(*frame);
         writeBlock(block, false);
         if (!it.atEnd())
             m_out += "\\par\n";
         if (afterBlock)
             afterBlock(block);
     }
+}
+
+void RtfWriter::writeFrame(const FloatingObject &frame)
+{
+    // RTF keeps no frames here: their content goes in line, before the
+    // paragraph they are anchored to.
+    const QTextDocument *story = m_doc.story(frame.textBoxStory);
+    if (frame.floatingTable) {
+        for (QTextFrame *child : story->rootFrame()->childFrames()) {
+            if (auto *table = qobject_cast<QTextTable *>(child))
+                writeTable(table);
+        }
+        return;
+    }
+    writeStory(story, {});
+    m_out += "\\par\n";
 }
 
 void RtfWriter::writeHeadersAndFooters(const SectionProperties &s)
@@ -646,6 +666,13 @@ void RtfWriter::writeRun(QStringView text, const QTextCharFormat &format)
             m_doc.floatingObject(format.intProperty(ModelProperty::FloatingObjectId));
         if (o && o->kind == FloatingObject::Kind::Picture)
             writePicture(o->imageId, o->size.width(), o->size.height());
+        // A drop cap's letters begin their word.
+        if (const QTextDocument *cap = o && o->dropCap != FloatingObject::DropCap::None
+                                           ? m_doc.story(o->textBoxStory)
+                                           : nullptr) {
+            for (auto it = cap->begin().begin(); !it.atEnd(); ++it)
+                writeRun(it.fragment().text(), it.fragment().charFormat());
+        }
         return;
     }
     // \plain first: the run states everything it has beyond the defaults.
@@ -814,7 +841,7 @@ void RtfWriter::writeTable(QTextTable *table)
                 continue;
             }
             // Nested tables come out as the outer cell's paragraphs.
-            QTextBlock b = m_doc.mainStory()->findBlock(cell.firstPosition());
+            QTextBlock b = table->document()->findBlock(cell.firstPosition());
             while (b.isValid()) {
                 writeBlock(b, true);
                 const QTextBlock next = b.next();

@@ -16,6 +16,7 @@ class QTextTable;
 
 namespace richedit {
 class RichEditDocument;
+struct FloatingObject;
 struct SectionProperties;
 } // namespace richedit
 
@@ -55,6 +56,7 @@ private:
                     const std::function<void(const QTextBlock &)> &afterBlock = {});
     void writeBlock(const QTextBlock &block, bool inTable);
     void writeTable(QTextTable *table);
+    void writeFrame(const richedit::FloatingObject &frame);
     void writeRun(QStringView text, const QTextCharFormat &format);
     void writePicture(const QString &imageId, int width, int height);
     void writeText(QStringView text);

@@ -65,6 +65,8 @@ FillResult FlowFiller::fillFlow(QTextFrame *container, int end, FlowPosition fro
         FlowPosition position;
         size_t lines;
         size_t cells;
+        size_t objects;
+        size_t keptOut;
         qreal y;
         int counter;
     };
@@ -99,7 +101,12 @@ FillResult FlowFiller::fillFlow(QTextFrame *container, int end, FlowPosition fro
             done.finished = true;
             return FillResult{done, y, FillStop::FlowEnd};
         }
-        const KeepMark mark{pos, m_page->lines.size(), m_page->cells.size(), y,
+        const KeepMark mark{pos,
+                            m_page->lines.size(),
+                            m_page->cells.size(),
+                            m_page->objects.size(),
+                            m_objects->entries().size(),
+                            y,
                             m_counter ? m_counter->next : 0};
         FillResult r = placeBlock(block, pos.line, y, area, forceProgress && first, root,
                                   pageTop && first, previous);
@@ -111,6 +118,8 @@ FillResult FlowFiller::fillFlow(QTextFrame *container, int end, FlowPosition fro
                 const KeepMark &k = keepChain.front();
                 m_page->lines.resize(k.lines);
                 m_page->cells.resize(k.cells);
+                m_page->objects.resize(k.objects);
+                m_objects->truncate(k.keptOut);
                 if (m_counter)
                     m_counter->next = k.counter;
                 m_page->lineNumbers.erase(
@@ -142,6 +151,12 @@ FillResult FlowFiller::placeBlock(const QTextBlock &block, int startLine, qreal 
                                   const QTextBlock &previous)
 {
     const QTextBlockFormat fmt = block.blockFormat();
+    // Objects stand on the page of their anchor: a paragraph that goes to
+    // the next page whole takes the ones it placed here along.
+    const size_t placedObjects = m_page->objects.size();
+    const size_t keptOut = m_objects->entries().size();
+    if (RichEditDocument::isTableLead(block))
+        return FillResult{at(block.position() + block.length()), y, FillStop::FlowEnd};
     if (startLine == 0) {
         if (root && m_pageBreaks && !pageTop &&
             (fmt.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
@@ -230,8 +245,11 @@ FillResult FlowFiller::placeBlock(const QTextBlock &block, int startLine, qreal 
         }
         if (k == 0 && forceProgress)
             k = 1;
-        if (k == 0)
+        if (k == 0) {
+            m_page->objects.resize(placedObjects);
+            m_objects->truncate(keptOut);
             return FillResult{at(block.position(), startLine), y, FillStop::AreaFull};
+        }
     }
 
     // The notes of the lines placed reserve their room.

@@ -4,7 +4,9 @@
 #include "richedit/model/FloatingObject.h"
 
 #include <QRectF>
+#include <QSet>
 
+#include <algorithm>
 #include <vector>
 
 namespace richedit {
@@ -25,6 +27,12 @@ public:
     void clear() { m_entries.clear(); }
     bool contains(int id) const;
     void add(const Entry &e) { m_entries.push_back(e); }
+    // Drops the entries added after the first `count`.
+    void truncate(size_t count) { m_entries.resize(std::min(count, m_entries.size())); }
+    void keepOnly(const QSet<int> &ids)
+    {
+        std::erase_if(m_entries, [&ids](const Entry &e) { return !ids.contains(e.id); });
+    }
     const std::vector<Entry> &entries() const { return m_entries; }
 
     // Whether any text-wrapping object reaches into the band of the area.

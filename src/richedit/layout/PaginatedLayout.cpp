@@ -454,6 +454,7 @@ LayoutPage PaginatedLayout::buildPage(const PageState &in, PageState *out)
         }
         result.position = pos;
         result.lineNumber = passCounter.next;
+        keepAnchoredObjects(&page, &objects);
         if (!filler.needsRefill())
             break;
         known = objects;
@@ -465,6 +466,27 @@ LayoutPage PaginatedLayout::buildPage(const PageState &in, PageState *out)
     page.lineNumberEnd = result.lineNumber;
     *out = result;
     return page;
+}
+
+void PaginatedLayout::keepAnchoredObjects(LayoutPage *page, PageObjects *objects) const
+{
+    // An object known from an earlier pass stays only while its anchor
+    // paragraph still starts on the page.
+    if (page->objects.empty())
+        return;
+    QSet<int> anchored;
+    for (const PlacedLines &l : page->lines) {
+        if (l.firstLine != 0 || !l.block.text().contains(QChar::ObjectReplacementCharacter))
+            continue;
+        for (auto it = l.block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (f.objectType() == FloatingObjectTextFormat)
+                anchored.insert(f.intProperty(ModelProperty::FloatingObjectId));
+        }
+    }
+    std::erase_if(page->objects,
+                  [&](const PlacedObject &o) { return !anchored.contains(o.objectId); });
+    objects->keepOnly(anchored);
 }
 
 // ---- incremental layout

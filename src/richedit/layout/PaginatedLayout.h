@@ -17,6 +17,7 @@ namespace richedit {
 
 class RichEditDocument;
 class StoryBox;
+class PageObjects;
 
 // Lays the main story out into pages. A page provider step decides each
 // page's setup (section, size, first/odd/even header, blank pages for even-
@@ -95,6 +96,8 @@ private:
         int lineNumber = 1;
         int endnote = 0; // endnotes placed on earlier pages
     };
+    // Drops the objects whose anchors did not start on the page after all.
+    void keepAnchoredObjects(LayoutPage *page, PageObjects *objects) const;
     PageState initialState() const;
     // Whether nothing is left to lay out after a page ending in that state.
     bool isEnd(const PageState &state);

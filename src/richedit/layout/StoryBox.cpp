@@ -63,7 +63,8 @@ qreal StoryBox::layoutFlow(QTextFrame::iterator it, qreal x, qreal width, qreal 
         if (auto *table = qobject_cast<QTextTable *>(it.currentFrame())) {
             y = layoutTable(table, x, width, y);
             previous = QTextBlock();
-        } else if (const QTextBlock b = it.currentBlock(); b.isValid()) {
+        } else if (const QTextBlock b = it.currentBlock();
+                   b.isValid() && !RichEditDocument::isTableLead(b)) {
             y = layoutBlock(b, previous, x, width, y);
             previous = b;
         }

@@ -103,6 +103,9 @@ struct FloatingObject
     // A text box that came as framed paragraphs (the older way to place
     // text on the page), written back as such. Its width 0 is the column's.
     bool paragraphFrame = false;
+    // A frame that is a floating table: its story holds the one table,
+    // written back as a table placed on the page.
+    bool floatingTable = false;
     // A frame that is a drop cap: the first letters of the paragraph it is
     // anchored to, set large over some lines, in the text or in the margin,
     // as wide and high as its letters.

@@ -31,6 +31,10 @@ enum : int
     BorderRight,
     BorderBetween,
     SnapToGrid, // bool: lines snap to the section's document grid (unset: they do)
+                // bool: the empty paragraph a story must have before a table that
+                // starts it (or follows another table); while empty it takes no room
+                // and is not written.
+    TableLead,
 
     // Character format
     CharacterStyle = QTextFormat::UserProperty + 100, // QString: character style name

@@ -431,6 +431,28 @@ const FloatingObject *RichEditDocument::floatingObject(int id) const
     return it == m_objects.cend() ? nullptr : &it.value();
 }
 
+bool RichEditDocument::isTableLead(const QTextBlock &block)
+{
+    return block.length() <= 1 && block.blockFormat().boolProperty(ModelProperty::TableLead);
+}
+
+QList<const FloatingObject *> RichEditDocument::framesAnchoredIn(const QTextBlock &block) const
+{
+    QList<const FloatingObject *> frames;
+    if (!block.text().contains(QChar::ObjectReplacementCharacter))
+        return frames;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat f = it.fragment().charFormat();
+        if (f.objectType() != FloatingObjectTextFormat)
+            continue;
+        const FloatingObject *o = floatingObject(f.intProperty(ModelProperty::FloatingObjectId));
+        if (o && o->paragraphFrame && o->dropCap == FloatingObject::DropCap::None &&
+            story(o->textBoxStory) && story(o->textBoxStory) != block.document())
+            frames.append(o);
+    }
+    return frames;
+}
+
 void RichEditDocument::setFloatingObject(const FloatingObject &object)
 {
     if (!m_objects.contains(object.id))
