@@ -280,6 +280,31 @@ void DocxPropertiesWriter::writeBorder(QXmlStreamWriter &w, const QString &name,
                      line.color.isValid() ? DocxPropertiesWriter::color(line.color) : u"auto"_s);
 }
 
+void DocxPropertiesWriter::writePlacement(QXmlStreamWriter &w, const FloatingObject &o,
+                                          const PlacementNames &names)
+{
+    w.writeAttribute(names.horizontalAnchor,
+                     o.horizontalRelativeTo == HorizontalRelativeTo::Page     ? u"page"_s
+                     : o.horizontalRelativeTo == HorizontalRelativeTo::Margin ? u"margin"_s
+                                                                              : u"text"_s);
+    w.writeAttribute(names.verticalAnchor,
+                     o.verticalRelativeTo == VerticalRelativeTo::Page     ? u"page"_s
+                     : o.verticalRelativeTo == VerticalRelativeTo::Margin ? u"margin"_s
+                                                                          : u"text"_s);
+    static const QString horizontal[] = {QString(),  u"left"_s,   u"center"_s,
+                                         u"right"_s, u"inside"_s, u"outside"_s};
+    static const QString vertical[] = {QString(),   u"top"_s,    u"center"_s,
+                                       u"bottom"_s, u"inside"_s, u"outside"_s};
+    if (o.horizontalAlignment == HorizontalAlignment::None)
+        w.writeAttribute(names.x, QString::number(o.horizontalOffset));
+    else
+        w.writeAttribute(names.xAlign, horizontal[int(o.horizontalAlignment)]);
+    if (o.verticalAlignment == VerticalAlignment::None)
+        w.writeAttribute(names.y, QString::number(o.verticalOffset));
+    else
+        w.writeAttribute(names.yAlign, vertical[int(o.verticalAlignment)]);
+}
+
 static void writeFrame(QXmlStreamWriter &w, const FloatingObject &o)
 {
     w.writeEmptyElement(u"w:framePr"_s);
@@ -311,26 +336,8 @@ static void writeFrame(QXmlStreamWriter &w, const FloatingObject &o)
                                   : o.wrap == WrapType::Tight         ? u"tight"_s
                                   : o.wrap == WrapType::Through       ? u"through"_s
                                                                       : u"around"_s);
-    w.writeAttribute(u"w:vAnchor"_s, o.verticalRelativeTo == VerticalRelativeTo::Page ? u"page"_s
-                                     : o.verticalRelativeTo == VerticalRelativeTo::Margin
-                                         ? u"margin"_s
-                                         : u"text"_s);
-    w.writeAttribute(u"w:hAnchor"_s,
-                     o.horizontalRelativeTo == HorizontalRelativeTo::Page     ? u"page"_s
-                     : o.horizontalRelativeTo == HorizontalRelativeTo::Margin ? u"margin"_s
-                                                                              : u"text"_s);
-    static const QString horizontal[] = {QString(),  u"left"_s,   u"center"_s,
-                                         u"right"_s, u"inside"_s, u"outside"_s};
-    static const QString vertical[] = {QString(),   u"top"_s,    u"center"_s,
-                                       u"bottom"_s, u"inside"_s, u"outside"_s};
-    if (o.horizontalAlignment == HorizontalAlignment::None)
-        number(u"w:x"_s, o.horizontalOffset);
-    else
-        w.writeAttribute(u"w:xAlign"_s, horizontal[int(o.horizontalAlignment)]);
-    if (o.verticalAlignment == VerticalAlignment::None)
-        number(u"w:y"_s, o.verticalOffset);
-    else
-        w.writeAttribute(u"w:yAlign"_s, vertical[int(o.verticalAlignment)]);
+    DocxPropertiesWriter::writePlacement(
+        w, o, {u"w:hAnchor"_s, u"w:vAnchor"_s, u"w:x"_s, u"w:y"_s, u"w:xAlign"_s, u"w:yAlign"_s});
 }
 
 void DocxPropertiesWriter::writeParagraph(QXmlStreamWriter &w, const QTextBlockFormat &f,

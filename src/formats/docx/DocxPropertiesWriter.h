@@ -51,6 +51,15 @@ public:
     // One border edge (w:top, w:between...); "nil" when it has no line.
     static void writeBorder(QXmlStreamWriter &w, const QString &name,
                             const richedit::BorderLine &line);
+    // Where a frame or a floating table stands: what it is placed from
+    // across and down, and its alignment or offset each way, under the
+    // attribute names of its element.
+    struct PlacementNames
+    {
+        QString horizontalAnchor, verticalAnchor, x, y, xAlign, yAlign;
+    };
+    static void writePlacement(QXmlStreamWriter &w, const richedit::FloatingObject &object,
+                               const PlacementNames &names);
     // A w:tblBorders or w:tcBorders of a style: the edges it sets.
     static void writeBorders(QXmlStreamWriter &w, const QString &name,
                              const richedit::TableBorders &borders);

@@ -908,26 +908,9 @@ void DocxStoryWriter::writeTablePosition(const FloatingObject &o)
         if (value > 0)
             m_w.writeAttribute(name, number(value));
     }
-    m_w.writeAttribute(u"w:vertAnchor"_s,
-                       o.verticalRelativeTo == VerticalRelativeTo::Page        ? u"page"_s
-                       : o.verticalRelativeTo == VerticalRelativeTo::Paragraph ? u"text"_s
-                                                                               : u"margin"_s);
-    m_w.writeAttribute(u"w:horzAnchor"_s,
-                       o.horizontalRelativeTo == HorizontalRelativeTo::Page     ? u"page"_s
-                       : o.horizontalRelativeTo == HorizontalRelativeTo::Margin ? u"margin"_s
-                                                                                : u"text"_s);
-    static const QString horizontal[] = {QString(),  u"left"_s,   u"center"_s,
-                                         u"right"_s, u"inside"_s, u"outside"_s};
-    static const QString vertical[] = {QString(),   u"top"_s,    u"center"_s,
-                                       u"bottom"_s, u"inside"_s, u"outside"_s};
-    if (o.horizontalAlignment == HorizontalAlignment::None)
-        m_w.writeAttribute(u"w:tblpX"_s, number(o.horizontalOffset));
-    else
-        m_w.writeAttribute(u"w:tblpXSpec"_s, horizontal[int(o.horizontalAlignment)]);
-    if (o.verticalAlignment == VerticalAlignment::None)
-        m_w.writeAttribute(u"w:tblpY"_s, number(o.verticalOffset));
-    else
-        m_w.writeAttribute(u"w:tblpYSpec"_s, vertical[int(o.verticalAlignment)]);
+    DocxPropertiesWriter::writePlacement(m_w, o,
+                                         {u"w:horzAnchor"_s, u"w:vertAnchor"_s, u"w:tblpX"_s,
+                                          u"w:tblpY"_s, u"w:tblpXSpec"_s, u"w:tblpYSpec"_s});
 }
 
 void DocxStoryWriter::writeTable(QTextTable *table)
