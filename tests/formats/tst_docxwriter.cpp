@@ -223,6 +223,9 @@ QByteArray documentPart()
            "<w:p>" +
            run("before") + "<w:r><w:br w:type=\"page\"/></w:r>" + run("after page") +
            "<w:r><w:br w:type=\"column\"/></w:r>" + run("after column") + "</w:p><w:p>" +
+           "<w:pPr><w:spacing w:before=\"100\" w:beforeAutospacing=\"1\" w:after=\"100\" "
+           "w:afterAutospacing=\"1\"/></w:pPr>" +
+           run("auto spaced") + "</w:p><w:p>" +
            // A break that ends its paragraph starts the next one on the new page.
            run("ends in a break") + "<w:r><w:br w:type=\"page\"/></w:r></w:p><w:p>" +
            run("on the next page") + "</w:p><w:p>" + run("kept ") +
@@ -701,6 +704,10 @@ void TestDocxWriter::roundTripKeepsTheModel()
         QVERIFY(o.growsWithText);
     }
     QVERIFY(first.settings().addParagraphSpacing);
+    const QTextBlockFormat autoSpaced = blockWith(first, u"auto spaced"_s).blockFormat();
+    QCOMPARE(autoSpaced.topMargin(), 280.0);
+    QVERIFY(autoSpaced.boolProperty(ModelProperty::AutoSpaceBefore) &&
+            autoSpaced.boolProperty(ModelProperty::AutoSpaceAfter));
     const QTextCharFormat hebrew = formatAt(first, u"\u05E9\u05DC\u05D5\u05DD"_s);
     QCOMPARE(hebrew.fontPointSize(), 8.0);
     QCOMPARE(hebrew.doubleProperty(ModelProperty::ComplexScriptSize), 14.0);

@@ -134,6 +134,7 @@ private slots:
     void paragraphBordersTakeRoomOncePerBox();
     void spaceBetweenParagraphs_data();
     void spaceBetweenParagraphs();
+    void automaticSpaceStaysOutOfCellsAndLists();
     void spaceBeforeDropsAtAPageTheTextFlowsOnTo();
     void linesSnapToTheDocumentGrid();
     void complexScriptTextTakesItsOwnSize();
@@ -242,6 +243,50 @@ void LayoutTest::spaceBetweenParagraphs()
     const auto &lines = f.layout->page(0).lines;
     QCOMPARE(int(lines.size()), 2);
     QCOMPARE(lines[1].top - lines[0].bottom, gap);
+}
+
+void LayoutTest::automaticSpaceStaysOutOfCellsAndLists()
+{
+    // Paragraphs with automatic space before and after: two plain ones,
+    // two list items, and one alone in a table cell.
+    Fixture f;
+    QTextBlockFormat automatic;
+    automatic.setTopMargin(280);
+    automatic.setBottomMargin(280);
+    automatic.setProperty(ModelProperty::AutoSpaceBefore, true);
+    automatic.setProperty(ModelProperty::AutoSpaceAfter, true);
+    QTextBlockFormat item = automatic;
+    item.setProperty(ModelProperty::ListInstance, f.doc.lists().createList(NumberFormat::Decimal));
+    QTextCursor c(f.main());
+    c.setBlockFormat(automatic);
+    c.insertText(QStringLiteral("one"));
+    c.insertBlock(automatic);
+    c.insertText(QStringLiteral("two"));
+    c.insertBlock(item);
+    c.insertText(QStringLiteral("first item"));
+    c.insertBlock(item);
+    c.insertText(QStringLiteral("second item"));
+    c.insertBlock(automatic);
+    QTextTable *table = c.insertTable(1, 1);
+    QTextCursor cell = table->cellAt(0, 0).firstCursorPosition();
+    cell.setBlockFormat(automatic);
+    cell.insertText(QStringLiteral("cell"));
+    f.layout->layoutAll();
+    const auto &lines = f.layout->page(0).lines;
+    auto placed = [&](const QString &text) {
+        for (const PlacedLines &l : lines) {
+            if (l.block.text() == text)
+                return l;
+        }
+        return PlacedLines();
+    };
+    QCOMPARE(placed(QStringLiteral("two")).top - placed(QStringLiteral("one")).bottom, 280.0);
+    QCOMPARE(placed(QStringLiteral("second item")).top -
+                 placed(QStringLiteral("first item")).bottom,
+             0.0);
+    const PlacedCell &box = f.layout->page(0).cells.front();
+    QCOMPARE(placed(QStringLiteral("cell")).top, box.rect.top());
+    QCOMPARE(placed(QStringLiteral("cell")).bottom, box.rect.bottom());
 }
 
 void LayoutTest::spaceBeforeDropsAtAPageTheTextFlowsOnTo()

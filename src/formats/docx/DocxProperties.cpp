@@ -204,10 +204,18 @@ bool DocxProperties::paragraphChild(XmlScanner &x, QTextBlockFormat *f)
         if (x.hasAttr("after"))
             f->setBottomMargin(x.intAttr("after"));
         // Automatic spacing is Word's HTML-style 14 pt.
-        if (x.onOff("beforeAutospacing") && x.hasAttr("beforeAutospacing"))
-            f->setTopMargin(280);
-        if (x.onOff("afterAutospacing") && x.hasAttr("afterAutospacing"))
-            f->setBottomMargin(280);
+        if (x.hasAttr("beforeAutospacing")) {
+            const bool automatic = x.onOff("beforeAutospacing");
+            f->setProperty(ModelProperty::AutoSpaceBefore, automatic);
+            if (automatic)
+                f->setTopMargin(280);
+        }
+        if (x.hasAttr("afterAutospacing")) {
+            const bool automatic = x.onOff("afterAutospacing");
+            f->setProperty(ModelProperty::AutoSpaceAfter, automatic);
+            if (automatic)
+                f->setBottomMargin(280);
+        }
         if (x.hasAttr("line")) {
             const QStringView rule = x.attr("lineRule");
             const int line = x.intAttr("line", 240);

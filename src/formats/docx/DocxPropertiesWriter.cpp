@@ -436,13 +436,22 @@ void DocxPropertiesWriter::writeParagraph(QXmlStreamWriter &w, const QTextBlockF
     const bool lineSet = f.hasProperty(ModelProperty::LineSpacingRule) &&
                          (rule != base.intProperty(ModelProperty::LineSpacingRule) ||
                           line != base.doubleProperty(ModelProperty::LineSpacingValue));
-    if (before != qRound(base.topMargin()) || after != qRound(base.bottomMargin()) || lineSet) {
+    const bool autoBefore = f.boolProperty(ModelProperty::AutoSpaceBefore);
+    const bool autoAfter = f.boolProperty(ModelProperty::AutoSpaceAfter);
+    const bool autoSet = autoBefore != base.boolProperty(ModelProperty::AutoSpaceBefore) ||
+                         autoAfter != base.boolProperty(ModelProperty::AutoSpaceAfter);
+    if (before != qRound(base.topMargin()) || after != qRound(base.bottomMargin()) || lineSet ||
+        autoSet) {
         start();
         w.writeEmptyElement(u"w:spacing"_s);
         if (before != qRound(base.topMargin()))
             w.writeAttribute(u"w:before"_s, QString::number(before));
+        if (autoBefore != base.boolProperty(ModelProperty::AutoSpaceBefore))
+            w.writeAttribute(u"w:beforeAutospacing"_s, autoBefore ? u"1"_s : u"0"_s);
         if (after != qRound(base.bottomMargin()))
             w.writeAttribute(u"w:after"_s, QString::number(after));
+        if (autoAfter != base.boolProperty(ModelProperty::AutoSpaceAfter))
+            w.writeAttribute(u"w:afterAutospacing"_s, autoAfter ? u"1"_s : u"0"_s);
         if (lineSet) {
             const bool multiple = rule == int(LineSpacing::Multiple);
             w.writeAttribute(u"w:line"_s, QString::number(qRound(multiple ? line * 240 : line)));

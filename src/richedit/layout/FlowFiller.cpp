@@ -136,6 +136,10 @@ FillResult FlowFiller::fillFlow(QTextFrame *container, int end, FlowPosition fro
             keepChain.clear();
         pos = at(block.position() + block.length());
         y = r.y;
+        if (!root && pos.position > end) {
+            const QTextBlockFormat last = block.blockFormat();
+            y -= last.bottomMargin() - ParagraphSpacing::afterInCell(last);
+        }
         first = false;
         previous = block;
         if (root && block != lastBlock &&
@@ -172,7 +176,9 @@ FillResult FlowFiller::placeBlock(const QTextBlock &block, int startLine, qreal 
                               !before.blockFormat().hasProperty(ModelProperty::SectionBreak) &&
                               !(fmt.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) &&
                               !fmt.boolProperty(ModelProperty::ColumnBreakBefore);
-        if (!flowedOn)
+        if (!root && !previous.isValid())
+            y += ParagraphSpacing::beforeInCell(fmt);
+        else if (!flowedOn)
             y += ParagraphSpacing::above(block, previous, m_model->settings().addParagraphSpacing);
         y += ParagraphBorders::roomAbove(block);
         if (block.text().contains(QChar::ObjectReplacementCharacter))

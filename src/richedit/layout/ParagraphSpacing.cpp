@@ -22,7 +22,25 @@ qreal ParagraphSpacing::above(const QTextBlock &block, const QTextBlock &previou
         if (f.boolProperty(ModelProperty::ContextualSpacing))
             before = 0;
     }
+    // Items of a list take no automatic space between them.
+    if (p.intProperty(ModelProperty::ListInstance) > 0 &&
+        f.intProperty(ModelProperty::ListInstance) > 0) {
+        if (p.boolProperty(ModelProperty::AutoSpaceAfter))
+            after = 0;
+        if (f.boolProperty(ModelProperty::AutoSpaceBefore))
+            before = 0;
+    }
     return (addSpacing ? after + before : std::max(after, before)) - counted;
+}
+
+qreal ParagraphSpacing::beforeInCell(const QTextBlockFormat &format)
+{
+    return format.boolProperty(ModelProperty::AutoSpaceBefore) ? 0 : format.topMargin();
+}
+
+qreal ParagraphSpacing::afterInCell(const QTextBlockFormat &format)
+{
+    return format.boolProperty(ModelProperty::AutoSpaceAfter) ? 0 : format.bottomMargin();
 }
 
 } // namespace richedit

@@ -53,10 +53,10 @@ StoryBox::StoryBox(const RichEditDocument *model, const QTextDocument *story, qr
     : m_model(model), m_pageNumber(pageNumber), m_pageNumberFormat(pageNumberFormat),
       m_pageCount(pageCount)
 {
-    m_height = layoutFlow(story->rootFrame()->begin(), 0, width, 0);
+    m_height = layoutFlow(story->rootFrame()->begin(), 0, width, 0, false);
 }
 
-qreal StoryBox::layoutFlow(QTextFrame::iterator it, qreal x, qreal width, qreal y)
+qreal StoryBox::layoutFlow(QTextFrame::iterator it, qreal x, qreal width, qreal y, bool inCell)
 {
     QTextBlock previous;
     for (; !it.atEnd(); ++it) {
@@ -65,9 +65,14 @@ qreal StoryBox::layoutFlow(QTextFrame::iterator it, qreal x, qreal width, qreal 
             previous = QTextBlock();
         } else if (const QTextBlock b = it.currentBlock();
                    b.isValid() && !RichEditDocument::isTableLead(b)) {
-            y = layoutBlock(b, previous, x, width, y);
+            y = layoutBlock(b, previous, x, width, y, inCell && !previous.isValid());
             previous = b;
         }
+    }
+    // A cell's last paragraph goes without its automatic space after.
+    if (inCell && previous.isValid()) {
+        const QTextBlockFormat last = previous.blockFormat();
+        y -= last.bottomMargin() - ParagraphSpacing::afterInCell(last);
     }
     return y;
 }
@@ -99,7 +104,7 @@ qreal StoryBox::layoutTable(QTextTable *table, qreal x, qreal width, qreal y)
             const qreal right = edges[std::min(cols, c + cell.columnSpan())] - pad.right();
             Cell placed{cell, f, m_blocks.size(), 0, m_cells.size(), 0, rowTop[r], 0};
             placed.contentBottom = layoutFlow(cell.begin(), left, std::max<qreal>(1, right - left),
-                                              rowTop[r] + pad.top()) +
+                                              rowTop[r] + pad.top(), true) +
                                    pad.bottom();
             placed.endBlock = m_blocks.size();
             placed.endCell = m_cells.size();
@@ -142,7 +147,7 @@ qreal StoryBox::layoutTable(QTextTable *table, qreal x, qreal width, qreal y)
 }
 
 qreal StoryBox::layoutBlock(const QTextBlock &b, const QTextBlock &previous, qreal x, qreal width,
-                            qreal y)
+                            qreal y, bool startsCell)
 {
     // Rebuild the block's text with page values in place of field results.
     QString text;
@@ -178,7 +183,9 @@ qreal StoryBox::layoutBlock(const QTextBlock &b, const QTextBlock &previous, qre
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     applyTabStops(&option, bf, m_model->settings().defaultTabStop);
     layout->setTextOption(option);
-    y += ParagraphSpacing::above(b, previous, m_model->settings().addParagraphSpacing) +
+    y += (startsCell
+              ? ParagraphSpacing::beforeInCell(bf)
+              : ParagraphSpacing::above(b, previous, m_model->settings().addParagraphSpacing)) +
          ParagraphBorders::roomAbove(b);
     const qreal top = y;
     qreal lineY = 0;

@@ -72,10 +72,10 @@ private:
     };
     // Each lays out what it is given from `y` in the area [x, x + width) and
     // returns where the next block goes.
-    qreal layoutFlow(QTextFrame::iterator it, qreal x, qreal width, qreal y);
+    qreal layoutFlow(QTextFrame::iterator it, qreal x, qreal width, qreal y, bool inCell);
     qreal layoutTable(QTextTable *table, qreal x, qreal width, qreal y);
     qreal layoutBlock(const QTextBlock &block, const QTextBlock &previous, qreal x, qreal width,
-                      qreal y);
+                      qreal y, bool startsCell);
 
     const RichEditDocument *m_model;
     std::vector<Block> m_blocks;

@@ -35,6 +35,11 @@ enum : int
                 // starts it (or follows another table); while empty it takes no room
                 // and is not written.
     TableLead,
+    // bool: the space before or after is word processors' automatic 14 pt,
+    // which a table cell's first and last paragraphs and the items of a
+    // list do without between them.
+    AutoSpaceBefore,
+    AutoSpaceAfter,
 
     // Character format
     CharacterStyle = QTextFormat::UserProperty + 100, // QString: character style name
