@@ -46,6 +46,46 @@ static VerticalAlignment verticalAlignment(QStringView a)
                              : VerticalAlignment::None;
 }
 
+// Where a frame (w:framePr) or a floating table (w:tblpPr) stands, under
+// its element's attribute names; an anchor it does not name is the
+// element's default.
+struct PlacementAttributes
+{
+    const char *horizontalAnchor, *verticalAnchor, *x, *y, *xAlign, *yAlign;
+    HorizontalRelativeTo horizontalDefault;
+    VerticalRelativeTo verticalDefault;
+};
+
+static void readPlacement(const XmlScanner &x, const PlacementAttributes &a, FloatingObject *o)
+{
+    const QStringView h = x.attr(a.horizontalAnchor);
+    o->horizontalRelativeTo = h == u"text"     ? HorizontalRelativeTo::Column
+                              : h == u"margin" ? HorizontalRelativeTo::Margin
+                              : h == u"page"   ? HorizontalRelativeTo::Page
+                                               : a.horizontalDefault;
+    const QStringView v = x.attr(a.verticalAnchor);
+    o->verticalRelativeTo = v == u"text"     ? VerticalRelativeTo::Paragraph
+                            : v == u"margin" ? VerticalRelativeTo::Margin
+                            : v == u"page"   ? VerticalRelativeTo::Page
+                                             : a.verticalDefault;
+    o->horizontalOffset = x.intAttr(a.x);
+    o->verticalOffset = x.intAttr(a.y);
+    o->horizontalAlignment = horizontalAlignment(x.attr(a.xAlign));
+    o->verticalAlignment = verticalAlignment(x.attr(a.yAlign));
+}
+
+// The text box a frame is: framed text has no fill, outline or insets.
+static FloatingObject frameObject()
+{
+    FloatingObject o;
+    o.kind = FloatingObject::Kind::TextBox;
+    o.paragraphFrame = true;
+    o.fill = QColor();
+    o.lineColor = QColor();
+    o.insets = QMargins();
+    return o;
+}
+
 // DrawingML lengths are EMU: 914400 per inch, 635 per twip.
 static int emuToTwips(qint64 emu)
 {
@@ -276,12 +316,7 @@ std::optional<FloatingObject> DocxStoryReader::readFrame(QString *key)
         *key += a.value;
         *key += u' ';
     }
-    FloatingObject o;
-    o.kind = FloatingObject::Kind::TextBox;
-    o.paragraphFrame = true;
-    o.fill = QColor();
-    o.lineColor = QColor();
-    o.insets = QMargins();
+    FloatingObject o = frameObject();
     o.size = QSize(qMax(0, m_x.intAttr("w")), qMax(0, m_x.intAttr("h")));
     o.growsWithText = m_x.attr("hRule") != u"exact";
     o.distanceLeft = o.distanceRight = qMax(0, m_x.intAttr("hSpace"));
@@ -302,30 +337,17 @@ std::optional<FloatingObject> DocxStoryReader::readFrame(QString *key)
         return o;
     }
     // Frames are placed from the page unless they say otherwise.
-    const QStringView h = m_x.attr("hAnchor");
-    o.horizontalRelativeTo = h == u"text"     ? HorizontalRelativeTo::Column
-                             : h == u"margin" ? HorizontalRelativeTo::Margin
-                                              : HorizontalRelativeTo::Page;
-    const QStringView v = m_x.attr("vAnchor");
-    o.verticalRelativeTo = v == u"text"     ? VerticalRelativeTo::Paragraph
-                           : v == u"margin" ? VerticalRelativeTo::Margin
-                                            : VerticalRelativeTo::Page;
-    o.horizontalOffset = m_x.intAttr("x");
-    o.verticalOffset = m_x.intAttr("y");
-    o.horizontalAlignment = horizontalAlignment(m_x.attr("xAlign"));
-    o.verticalAlignment = verticalAlignment(m_x.attr("yAlign"));
+    readPlacement(m_x,
+                  {"hAnchor", "vAnchor", "x", "y", "xAlign", "yAlign", HorizontalRelativeTo::Page,
+                   VerticalRelativeTo::Page},
+                  &o);
     return o;
 }
 
 FloatingObject DocxStoryReader::readTablePosition()
 {
-    FloatingObject o;
-    o.kind = FloatingObject::Kind::TextBox;
-    o.paragraphFrame = true;
+    FloatingObject o = frameObject();
     o.floatingTable = true;
-    o.fill = QColor();
-    o.lineColor = QColor();
-    o.insets = QMargins();
     o.growsWithText = true;
     o.distanceLeft = qMax(0, m_x.intAttr("leftFromText"));
     o.distanceRight = qMax(0, m_x.intAttr("rightFromText"));
@@ -333,18 +355,10 @@ FloatingObject DocxStoryReader::readTablePosition()
     o.distanceBottom = qMax(0, m_x.intAttr("bottomFromText"));
     o.wrap = WrapType::Square;
     // Placed from the text across and from the margin down unless it says.
-    const QStringView h = m_x.attr("horzAnchor");
-    o.horizontalRelativeTo = h == u"page"     ? HorizontalRelativeTo::Page
-                             : h == u"margin" ? HorizontalRelativeTo::Margin
-                                              : HorizontalRelativeTo::Column;
-    const QStringView v = m_x.attr("vertAnchor");
-    o.verticalRelativeTo = v == u"page"   ? VerticalRelativeTo::Page
-                           : v == u"text" ? VerticalRelativeTo::Paragraph
-                                          : VerticalRelativeTo::Margin;
-    o.horizontalOffset = m_x.intAttr("tblpX");
-    o.verticalOffset = m_x.intAttr("tblpY");
-    o.horizontalAlignment = horizontalAlignment(m_x.attr("tblpXSpec"));
-    o.verticalAlignment = verticalAlignment(m_x.attr("tblpYSpec"));
+    readPlacement(m_x,
+                  {"horzAnchor", "vertAnchor", "tblpX", "tblpY", "tblpXSpec", "tblpYSpec",
+                   HorizontalRelativeTo::Column, VerticalRelativeTo::Margin},
+                  &o);
     return o;
 }
 
