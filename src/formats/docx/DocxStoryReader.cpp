@@ -218,9 +218,7 @@ void DocxStoryReader::readParagraph()
     // A framed paragraph goes to its frame's story; the body goes on after it.
     std::optional<FloatingObject> frame;
     QString frameKey;
-    const QTextCursor bodyCursor = m_cursor;
-    const bool bodyFresh = m_blockFresh;
-    const int bodyStory = m_storyId;
+    const Place body = place();
     auto start = [&] {
         const bool framed = frame && !sectionEnd;
         if (framed)
@@ -287,7 +285,7 @@ void DocxStoryReader::readParagraph()
         start();
     flush();
     if (m_deferredBreak != Break::None) {
-        if (m_storyId == bodyStory && !sectionEnd && !m_cursor.currentTable()) {
+        if (m_storyId == body.story && !sectionEnd && !m_cursor.currentTable()) {
             m_carriedBreak = m_deferredBreak;
             m_carriedStory = m_storyId;
             m_deferredBreak = Break::None;
@@ -295,11 +293,9 @@ void DocxStoryReader::readParagraph()
             applyDeferredBreak();
         }
     }
-    if (m_storyId != bodyStory) {
+    if (m_storyId != body.story) {
         m_frame.fresh = false;
-        m_cursor = bodyCursor;
-        m_blockFresh = bodyFresh;
-        m_storyId = bodyStory;
+        moveTo(body);
     } else if (sectionEnd) {
         m_reader.document()->setSectionBreakBlock(m_cursor.block(), section);
     }
@@ -374,10 +370,9 @@ void DocxStoryReader::enterFrame(const FloatingObject &frame, const QString &key
         m_frame = OpenFrame{key, object.textBoxStory, true};
         m_unanchoredFrames.append(m_reader.document()->addFloatingObject(object));
     }
-    m_cursor = QTextCursor(m_reader.document()->story(m_frame.story));
-    m_cursor.movePosition(QTextCursor::End);
-    m_blockFresh = m_frame.fresh;
-    m_storyId = m_frame.story;
+    QTextCursor end(m_reader.document()->story(m_frame.story));
+    end.movePosition(QTextCursor::End);
+    moveTo({end, m_frame.fresh, m_frame.story});
 }
 
 void DocxStoryReader::anchorFrames()
@@ -787,9 +782,7 @@ void DocxStoryReader::readTable()
     std::optional<FloatingObject> floating;
     int floatingId = 0;
     QList<int> pendingFrames; // anchored after the table, not in its cells
-    const QTextCursor bodyCursor = m_cursor;
-    const bool bodyFresh = m_blockFresh;
-    const int bodyStory = m_storyId;
+    const Place body = place();
 
     auto ensureColumns = [&](int count) {
         if (!table) {
@@ -802,9 +795,8 @@ void DocxStoryReader::readTable()
                 floatingId = m_reader.document()->addFloatingObject(*floating);
                 pendingFrames = std::exchange(m_unanchoredFrames, {});
                 m_frame = OpenFrame{};
-                m_cursor = QTextCursor(m_reader.document()->story(floating->textBoxStory));
-                m_blockFresh = true;
-                m_storyId = floating->textBoxStory;
+                moveTo({QTextCursor(m_reader.document()->story(floating->textBoxStory)), true,
+                        floating->textBoxStory});
             }
             const bool lead = m_blockFresh && m_cursor.block().length() <= 1;
             table = m_cursor.insertTable(1, qMax(count, int(grid.size())), tf);
@@ -1082,9 +1074,7 @@ void DocxStoryReader::readTable()
     if (floatingId) {
         m_unanchoredFrames = pendingFrames + m_unanchoredFrames;
         m_unanchoredFrames.append(floatingId);
-        m_cursor = bodyCursor;
-        m_blockFresh = bodyFresh;
-        m_storyId = bodyStory;
+        moveTo(body);
     }
 }
 

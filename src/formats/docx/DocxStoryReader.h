@@ -105,6 +105,21 @@ private:
     int m_storyId;
     QTextCursor m_cursor;
     bool m_blockFresh = true; // the current block is empty and no paragraph owns it yet
+    // Where reading goes on: frames and floating tables have stories of
+    // their own, and the body goes on after them.
+    struct Place
+    {
+        QTextCursor cursor;
+        bool fresh;
+        int story;
+    };
+    Place place() const { return {m_cursor, m_blockFresh, m_storyId}; }
+    void moveTo(const Place &p)
+    {
+        m_cursor = p.cursor;
+        m_blockFresh = p.fresh;
+        m_storyId = p.story;
+    }
     // A page or column break read in a paragraph takes effect only when
     // something follows it there; one that ends its paragraph starts the
     // next paragraph on the new page instead, as word processors show it.
