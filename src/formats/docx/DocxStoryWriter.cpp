@@ -199,20 +199,10 @@ void DocxStoryWriter::writeParagraph(const QTextBlock &block, bool nextIsParagra
     }
 
     // Frames anchored here are the framed paragraphs before this one.
-    if (block.text().contains(QChar::ObjectReplacementCharacter)) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat cf = it.fragment().charFormat();
-            const FloatingObject *object =
-                cf.objectType() == FloatingObjectTextFormat
-                    ? doc.floatingObject(cf.intProperty(ModelProperty::FloatingObjectId))
-                    : nullptr;
-            if (object && object->paragraphFrame && doc.story(object->textBoxStory) &&
-                object->textBoxStory != m_storyId) {
-                DocxStoryWriter framed(m_writer, m_w, m_part, object->textBoxStory, m_withMarkers);
-                framed.m_frame = object;
-                framed.write();
-            }
-        }
+    for (const FloatingObject *object : doc.framesAnchoredIn(block)) {
+        DocxStoryWriter framed(m_writer, m_w, m_part, object->textBoxStory, m_withMarkers);
+        framed.m_frame = object;
+        framed.write();
     }
 
     m_w.writeStartElement(u"w:p"_s);

@@ -88,6 +88,8 @@ void HtmlWriter::writeItems(QTextFrame::iterator it)
             // paragraph they are anchored to.
             for (const FloatingObject *frame : m_doc.framesAnchoredIn(it.currentBlock())) {
                 const QTextDocument *story = m_doc.story(frame->textBoxStory);
+                if (frame->dropCap != FloatingObject::DropCap::None)
+                    continue; // its letters stand in their word
                 if (!frame->floatingTable) {
                     writeItems(story->rootFrame()->begin());
                     continue;

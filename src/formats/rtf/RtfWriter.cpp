@@ -441,8 +441,10 @@ void RtfWriter::writeStory(const QTextDocument *story,
         }
         if (RichEditDocument::isTableLead(block))
             continue;
-        for (const FloatingObject *frame : m_doc.framesAnchoredIn(block))
-            writeFrame(*frame);
+        for (const FloatingObject *frame : m_doc.framesAnchoredIn(block)) {
+            if (frame->dropCap == FloatingObject::DropCap::None) // those stand in their word
+                writeFrame(*frame);
+        }
         writeBlock(block, false);
         if (!it.atEnd())
             m_out += "\\par\n";

@@ -446,8 +446,8 @@ QList<const FloatingObject *> RichEditDocument::framesAnchoredIn(const QTextBloc
         if (f.objectType() != FloatingObjectTextFormat)
             continue;
         const FloatingObject *o = floatingObject(f.intProperty(ModelProperty::FloatingObjectId));
-        if (o && o->paragraphFrame && o->dropCap == FloatingObject::DropCap::None &&
-            story(o->textBoxStory) && story(o->textBoxStory) != block.document())
+        if (o && o->paragraphFrame && story(o->textBoxStory) &&
+            story(o->textBoxStory) != block.document())
             frames.append(o);
     }
     return frames;

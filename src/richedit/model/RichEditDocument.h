@@ -92,9 +92,8 @@ public:
 
     int addFloatingObject(FloatingObject object);
     const FloatingObject *floatingObject(int id) const;
-    // The frames (framed paragraphs and floating tables, drop caps apart)
-    // anchored in the block, in their order there: writers without frames
-    // of their own put the frames' content before the block.
+    // The frames (framed paragraphs, floating tables, drop caps) anchored
+    // in the block, in their order there.
     QList<const FloatingObject *> framesAnchoredIn(const QTextBlock &block) const;
     // Whether the block is an empty table lead (ModelProperty::TableLead).
     static bool isTableLead(const QTextBlock &block);
