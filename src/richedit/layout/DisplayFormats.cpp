@@ -99,11 +99,14 @@ QTextCharFormat complexScriptOverlay(const QTextCharFormat &format)
 
 // The stretches of complex-script text in a run, neutral characters
 // (spaces, digits, punctuation) between its letters included.
-void appendComplexScriptRanges(QStringView text, int offset, const QTextCharFormat &overlay,
+void appendComplexScriptRanges(QStringView text, int offset, const QTextCharFormat &format,
                                QList<QTextLayout::FormatRange> *ranges)
 {
     // Every complex script lies above U+0590.
     if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x590; }))
+        return;
+    const QTextCharFormat overlay = complexScriptOverlay(format);
+    if (overlay.isEmpty())
         return;
     int start = -1;
     int end = -1;
@@ -157,12 +160,20 @@ QList<QTextLayout::FormatRange> DisplayFormats::formats(const RichEditDocument &
 {
     QList<QTextLayout::FormatRange> ranges;
     const QTextCharFormat region = tableRegionChars(model, block);
+    QString text; // the block's, read once when a run may hold complex-script text
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         const QTextCharFormat original = fragment.charFormat();
-        if (const QTextCharFormat complex = complexScriptOverlay(original); !complex.isEmpty())
-            appendComplexScriptRanges(fragment.text(), fragment.position() - block.position(),
-                                      complex, &ranges);
+        if (original.hasProperty(ModelProperty::ComplexScriptSize) ||
+            original.hasProperty(ModelProperty::ComplexScriptBold) ||
+            original.hasProperty(ModelProperty::ComplexScriptItalic) ||
+            original.hasProperty(ModelProperty::ComplexScriptFont)) {
+            if (text.isNull())
+                text = block.text();
+            const int offset = fragment.position() - block.position();
+            appendComplexScriptRanges(QStringView(text).mid(offset, fragment.length()), offset,
+                                      original, &ranges);
+        }
         if (!needsDisplayFormat(original) && region.isEmpty())
             continue;
         // Only what the display changes, over the run's own formatting; a
