@@ -88,8 +88,11 @@ void DocxPropertiesWriter::writeRun(QXmlStreamWriter &w, const QTextCharFormat &
     const QString baseLatin = base.fontFamilies().toStringList().value(0);
     const QString eastAsian = f.stringProperty(ModelProperty::EastAsianFont);
     const QString complex = f.stringProperty(ModelProperty::ComplexScriptFont);
-    if (latin != baseLatin || eastAsian != base.stringProperty(ModelProperty::EastAsianFont) ||
-        complex != base.stringProperty(ModelProperty::ComplexScriptFont)) {
+    // A run naming none of the three inherits them all: no element.
+    const bool names = !latin.isEmpty() || !eastAsian.isEmpty() || !complex.isEmpty();
+    if (names &&
+        (latin != baseLatin || eastAsian != base.stringProperty(ModelProperty::EastAsianFont) ||
+         complex != base.stringProperty(ModelProperty::ComplexScriptFont))) {
         start();
         w.writeEmptyElement(u"w:rFonts"_s);
         if (!latin.isEmpty()) {
