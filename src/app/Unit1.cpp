@@ -18,7 +18,7 @@
 #include "ribbon/RibbonStatusBar.h"
 #include "ribbon/RibbonTab.h"
 #include "ribbon/SkinController.h"
-#include "richedit/commands/CommandFactory.h"
+#include "richedit/commands/CommandRegistry.h"
 #include "richedit/view/RichEditControl.h"
 
 #include <QApplication>
@@ -184,7 +184,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     };
     const RibbonDesignLoader loader(
         [](const QString &commandClass, const QString &name, QObject *owner) {
-            QAction *a = richedit::CommandFactory::create(commandClass, owner);
+            QAction *a = richedit::CommandRegistry::instance().create(commandClass, owner);
             if (a)
                 a->setObjectName(name);
             return a;
@@ -192,6 +192,11 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
         RibbonDesignLoader::table(handlers));
     loader.load(RibbonDesignLoader::read(QStringLiteral(":/designs/Unit1.design.json")), dxRibbon,
                 dxRibbonStatusBar);
+    // The multilevel-list button is bound to nothing in the design; it runs
+    // the multilevel-list toggle, and its pressed state follows the selection.
+    if (BarItem *multiLevel = dxBarManager1->item(QStringLiteral("bDomuViceUrovni")))
+        multiLevel->setCommand(richedit::CommandRegistry::instance().create(
+            QStringLiteral("ToggleMultiLevelList"), dxBarManager1));
     // Checking as you type has no spell checker behind it yet.
     if (BarItem *spelling = dxBarManager1->item(QStringLiteral("bZobrazeniPravopis")))
         spelling->action()->setEnabled(false);

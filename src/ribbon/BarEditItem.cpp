@@ -3,11 +3,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCompleter>
-#include <QDoubleValidator>
 #include <QFontComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaProperty>
 
 BarEditItem::BarEditItem(const QString &name, ItemKind kind, QObject *parent)
     : BarItem(name, kind, parent)
@@ -28,15 +28,19 @@ QList<ItemForm> BarEditItem::forms(ViewLevels allowed) const
 
 QVariant BarEditItem::value() const
 {
-    return command() ? command()->data() : m_value;
+    return command() ? command()->property("value") : m_value;
 }
 
 void BarEditItem::commit(const QVariant &value)
 {
     m_value = value;
-    if (command())
-        command()->setData(value);
     click();
+}
+
+void BarEditItem::prepareRun()
+{
+    if (command())
+        command()->setProperty("value", m_value);
 }
 
 QWidget *BarEditItem::createWidget(ItemForm form, const BarItemLink &link, QWidget *parent)
@@ -58,23 +62,32 @@ QWidget *BarEditItem::createWidget(ItemForm form, const BarItemLink &link, QWidg
         auto *fonts = new QFontComboBox(container);
         fonts->setEditable(true);
         fonts->completer()->setCompletionMode(QCompleter::InlineCompletion);
-        connect(fonts, &QFontComboBox::currentFontChanged, this,
-                [this](const QFont &font) { commit(font.family()); });
+        connect(fonts, &QComboBox::activated, this,
+                [this, fonts](int index) { commit(fonts->itemText(index)); });
+        // A typed name is applied as typed, installed or not.
+        connect(fonts->lineEdit(), &QLineEdit::returnPressed, this, [this, fonts] {
+            if (!fonts->lineEdit()->isModified())
+                return;
+            fonts->lineEdit()->setModified(false);
+            commit(fonts->currentText());
+        });
         box = fonts;
     } else {
         box = new QComboBox(container);
         box->setEditable(m_editable);
+        // A typed value is the command's to judge, never a new entry of the list.
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setCompleter(nullptr);
         for (const int size : m_sizes)
             box->addItem(QString::number(size));
         if (m_editable) {
-            auto *validator = new QDoubleValidator(1, 1638, 1, box);
-            validator->setNotation(QDoubleValidator::StandardNotation);
-            box->setValidator(validator);
-            connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, box] {
-                bool ok = false;
-                const double size = QLocale().toDouble(box->currentText(), &ok);
-                if (ok && size > 0 && value() != QVariant(size))
-                    commit(size);
+            // The combo box hands Return to its line edit a second time:
+            // only an edit since the last commit counts.
+            connect(box->lineEdit(), &QLineEdit::returnPressed, this, [this, box] {
+                if (!box->lineEdit()->isModified())
+                    return;
+                box->lineEdit()->setModified(false);
+                commit(box->currentText());
             });
         }
         connect(box, &QComboBox::activated, this,
@@ -92,14 +105,25 @@ QWidget *BarEditItem::createWidget(ItemForm form, const BarItemLink &link, QWidg
         box->setToolTip(action()->toolTip());
         box->setEnabled(action()->isEnabled());
         const QVariant current = value();
-        if (current.isValid() && !box->hasFocus()) {
+        if (current.isValid()) {
             const QSignalBlocker blocker(box);
-            box->setCurrentText(current.typeId() == QMetaType::Double
-                                    ? QLocale().toString(current.toDouble())
-                                    : current.toString());
+            if (current.typeId() == QMetaType::Double)
+                box->setCurrentText(current.toDouble() > 0 ? QLocale().toString(current.toDouble())
+                                                           : QString());
+            else
+                box->setCurrentText(current.toString());
         }
     };
     present();
     connect(this, &BarItem::changed, container, present);
+    if (QAction *c = command()) {
+        const QMetaObject *meta = c->metaObject();
+        const int index = meta->indexOfProperty("value");
+        if (index >= 0 && meta->property(index).hasNotifySignal()) {
+            const int slot = metaObject()->indexOfMethod("commandValueChanged()");
+            connect(c, meta->property(index).notifySignal(), this, metaObject()->method(slot),
+                    Qt::UniqueConnection);
+        }
+    }
     return container;
 }

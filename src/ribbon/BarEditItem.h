@@ -7,8 +7,10 @@
 // An edit box in a group: a font-name box (the system's fonts, each in its own face, typing
 // completes a name) or a font-size box (a list of sizes; where editable, a typed size).
 //
-// The value travels through the bound command's data(): committing a value sets the data and
-// runs the command, and a change of the command's data is shown in the box.
+// The value travels through the bound command's "value" property: committing a value sets it
+// and runs the command, and the box shows the property whenever its change signal fires (an
+// empty text or a zero size shows a blank box: the selection's value varies). A typed value
+// goes to the command as typed, and the command says what is wrong with it.
 class BarEditItem : public BarItem
 {
     Q_OBJECT
@@ -32,6 +34,13 @@ public:
     // With its caption beside the box where a level with text is allowed, else the box alone.
     QList<ItemForm> forms(ViewLevels allowed) const override;
     QWidget *createWidget(ItemForm form, const BarItemLink &link, QWidget *parent) override;
+
+protected:
+    void prepareRun() override;
+
+private slots:
+    // The bound command's value changed: the boxes show it.
+    void commandValueChanged() { emit changed(); }
 
 private:
     bool m_showCaption = false;

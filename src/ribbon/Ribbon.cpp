@@ -128,6 +128,7 @@ void Ribbon::setActiveTab(RibbonTab *tab)
         tab->setVisible(true);
     if (tab == m_active)
         return;
+    m_previous = m_active;
     m_active = tab;
     showPage(int(m_tabs.indexOf(tab)));
     emit activeTabChanged(tab);
@@ -136,7 +137,11 @@ void Ribbon::setActiveTab(RibbonTab *tab)
 void Ribbon::tabChanged(RibbonTab *tab)
 {
     if (tab == m_active && !tab->isVisible()) {
-        m_active = successorOf(tab);
+        // A tab that hides gives way to the one that was active before it
+        // (a contextual tab to the tab the user worked in), else its successor.
+        m_active = m_previous && m_previous != tab && m_previous->isVisible() ? m_previous.data()
+                                                                              : successorOf(tab);
+        m_previous = nullptr;
         updateTabBar();
         showPage(int(m_tabs.indexOf(m_active)));
         emit activeTabChanged(m_active);
@@ -154,7 +159,8 @@ void Ribbon::updateTabBar()
         RibbonTab *tab = m_tabs.at(i);
         if (i >= m_tabBar->count())
             m_tabBar->addTab(QString());
-        m_tabBar->setTabText(int(i), tab->caption());
+        // An ampersand in a caption is shown, not taken as a mnemonic.
+        m_tabBar->setTabText(int(i), QString(tab->caption()).replace(u'&', QLatin1String("&&")));
         m_tabBar->setTabVisible(int(i), tab->isVisible());
     }
     m_tabBar->setCurrentIndex(int(m_tabs.indexOf(m_active)));

@@ -84,6 +84,8 @@ private:
     BarManager *m_barManager;
     QList<RibbonTab *> m_tabs;
     RibbonTab *m_active = nullptr;
+    // The tab that was active before m_active.
+    QPointer<RibbonTab> m_previous;
     bool m_minimized = false;
     bool m_rebuildPending = false;
     bool m_updatingTabBar = false;

@@ -18,17 +18,22 @@ bool RibbonColorGalleryItem::isLarge() const
     return pictures().large.has_value();
 }
 
-void RibbonColorGalleryItem::choose(const QColor &colour)
+void RibbonColorGalleryItem::setLastColour(const QColor &colour)
 {
     m_lastColour = colour;
     synchronize();
+}
+
+void RibbonColorGalleryItem::choose(const QColor &colour)
+{
+    setLastColour(colour);
     click();
 }
 
 void RibbonColorGalleryItem::prepareRun()
 {
     if (command())
-        command()->setData(m_lastColour);
+        command()->setProperty("value", m_lastColour);
 }
 
 QIcon RibbonColorGalleryItem::presentedIcon() const

@@ -19,6 +19,8 @@ public:
     void setAutomaticCaption(const QString &caption) { m_automaticCaption = caption; }
 
     const QColor &lastColour() const { return m_lastColour; }
+    // The colour the face applies, without applying it.
+    void setLastColour(const QColor &colour);
     // Remembers the colour and applies it.
     void choose(const QColor &colour);
 

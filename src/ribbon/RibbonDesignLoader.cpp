@@ -186,11 +186,15 @@ void RibbonDesignLoader::loadItems(const QJsonObject &design, BarManager *manage
                 throw Exception(
                     QStringLiteral("The item %1 names an unknown action %2").arg(name, *action));
             item->setCommand(command->action);
+            // A gallery takes its entry for no colour and its first colour
+            // from the command it applies.
             if (auto *gallery = qobject_cast<RibbonColorGalleryItem *>(item)) {
-                const bool noColour = command->className == QLatin1String("TextHighlight") ||
-                                      command->className == QLatin1String("ChangePageColor");
-                gallery->setAutomaticCaption(noColour ? QObject::tr("No Color")
-                                                      : QObject::tr("Automatic"));
+                const QString automatic = command->action->property("automaticCaption").toString();
+                if (!automatic.isEmpty())
+                    gallery->setAutomaticCaption(automatic);
+                const QVariant first = command->action->property("value");
+                if (first.canConvert<QColor>() && first.value<QColor>().isValid())
+                    gallery->setLastColour(first.value<QColor>());
             }
         }
         if (const auto handler = optionalText(object.value(QLatin1String("handler")))) {

@@ -1,5 +1,7 @@
 // marlix-design-dump DESIGN.json: loads a window design through the ribbon loader and prints
 // what was built as canonical JSON on standard output, for checking a design by eye or diff.
+// marlix-design-dump --commands DESIGN.json: one JSON object a line for each command object,
+// {"name", "class", "built", "caption"}, as the editor's command registry makes it.
 
 #include "OrderedJson.h"
 
@@ -11,9 +13,12 @@
 #include "ribbon/Ribbon.h"
 #include "ribbon/RibbonDesignLoader.h"
 #include "ribbon/RibbonTab.h"
+#include "richedit/commands/CommandRegistry.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextStream>
 
 #include <cstdio>
@@ -123,9 +128,12 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    const QStringList arguments = application.arguments();
+    QStringList arguments = application.arguments();
+    const bool commands = arguments.size() == 3 && arguments.at(1) == QLatin1String("--commands");
+    if (commands)
+        arguments.removeAt(1);
     if (arguments.size() != 2) {
-        std::fprintf(stderr, "usage: marlix-design-dump DESIGN.json\n");
+        std::fprintf(stderr, "usage: marlix-design-dump [--commands] DESIGN.json\n");
         return 2;
     }
     try {
@@ -137,12 +145,28 @@ int main(int argc, char **argv)
         };
         BarManager manager;
         Ribbon ribbon(&manager);
-        RibbonDesignLoader(nullptr, handlers)
+        richedit::CommandRegistry &registry = richedit::CommandRegistry::instance();
+        const auto factory = [&registry](const QString &commandClass, const QString &,
+                                         QObject *owner) -> QAction * {
+            return registry.create(commandClass, owner);
+        };
+        RibbonDesignLoader(commands ? RibbonDesignLoader::CommandFactory(factory) : nullptr,
+                           handlers)
             .load(RibbonDesignLoader::read(arguments.at(1)), &ribbon);
         QFile out;
         if (!out.open(stdout, QIODevice::WriteOnly))
             return 1;
-        out.write(dump(ribbon).toText().toUtf8());
+        if (!commands) {
+            out.write(dump(ribbon).toText().toUtf8());
+            return 0;
+        }
+        for (const BarManager::Command &command : manager.commands()) {
+            const QJsonObject line{{QStringLiteral("name"), command.name},
+                                   {QStringLiteral("class"), command.className},
+                                   {QStringLiteral("built"), registry.isBuilt(command.className)},
+                                   {QStringLiteral("caption"), command.action->text()}};
+            out.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+        }
     } catch (const Exception &failure) {
         std::fprintf(stderr, "marlix-design-dump: %s\n", failure.what());
         return 1;

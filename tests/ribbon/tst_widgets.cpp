@@ -57,6 +57,9 @@ struct Window
                                     QObject *parent) {
             auto *action = new QAction(RibbonDesignLoader::captionFromClass(commandClass), parent);
             action->setCheckable(commandClass.startsWith(QLatin1String("Toggle")));
+            // What the highlight command tells its gallery.
+            if (commandClass == QLatin1String("TextHighlight"))
+                action->setProperty("automaticCaption", QStringLiteral("No Color"));
             QObject::connect(action, &QAction::triggered, [this, name] { ++runs[name]; });
             return action;
         };
@@ -107,7 +110,7 @@ private slots:
     void customizationPlacesAnItemOfNoGroup();
     void keyTipsReachAnItem();
     void minimizedRibbonShowsPagesAsPopups();
-    void hidingTheActiveTabPicksANeighbour();
+    void hidingTheActiveTabGoesBack();
     void statusBarPanels();
     void screenshots();
 };
@@ -299,20 +302,21 @@ void TestRibbonWidgets::fontBoxesAndColourGalleries()
     sizes->setFocus();
     sizes->lineEdit()->clear();
     QTest::keyClicks(sizes->lineEdit(), QStringLiteral("13"));
-    emit sizes->lineEdit()->editingFinished();
-    QCOMPARE(sizeCommand->data().toDouble(), 13.0);
+    QTest::keyClick(sizes->lineEdit(), Qt::Key_Return);
+    // The typed text goes to the command as typed: the command judges it.
+    QCOMPARE(sizeCommand->property("value").toString(), QStringLiteral("13"));
     QCOMPARE(w.runs.value(QStringLiteral("acDomuPismoVelikostPisma")), 1);
     sizes->activated(2);
-    QCOMPARE(sizeCommand->data().toDouble(), 10.0);
+    QCOMPARE(sizeCommand->property("value").toDouble(), 10.0);
 
     auto *gallery = qobject_cast<RibbonColorGalleryItem *>(w.item("bDomuBarvaPisma"));
     auto *button = qobject_cast<QToolButton *>(font->widgetFor("bDomuBarvaPisma"));
     QCOMPARE(button->popupMode(), QToolButton::MenuButtonPopup);
     gallery->choose(QColor(Qt::blue));
-    QCOMPARE(gallery->command()->data().value<QColor>(), QColor(Qt::blue));
-    gallery->command()->setData(QVariant());
+    QCOMPARE(gallery->command()->property("value").value<QColor>(), QColor(Qt::blue));
+    gallery->command()->setProperty("value", QVariant());
     button->click();
-    QCOMPARE(gallery->command()->data().value<QColor>(), QColor(Qt::blue));
+    QCOMPARE(gallery->command()->property("value").value<QColor>(), QColor(Qt::blue));
     QCOMPARE(w.runs.value(QStringLiteral("acDomuPismoBarvaPisma")), 2);
     // The palette's first entry is automatic, or no colour for highlighting.
     QCOMPARE(button->menu()->findChild<QPushButton *>(QStringLiteral("automatic"))->text(),
@@ -321,7 +325,8 @@ void TestRibbonWidgets::fontBoxesAndColourGalleries()
     QPushButton *none = highlight->menu()->findChild<QPushButton *>(QStringLiteral("automatic"));
     QCOMPARE(none->text(), QStringLiteral("No Color"));
     none->click();
-    QVERIFY(!w.item("bDomuBarvaPismaPozadi")->command()->data().value<QColor>().isValid());
+    QVERIFY(
+        !w.item("bDomuBarvaPismaPozadi")->command()->property("value").value<QColor>().isValid());
 }
 
 void TestRibbonWidgets::customizationPlacesAnItemOfNoGroup()
@@ -428,15 +433,18 @@ void TestRibbonWidgets::minimizedRibbonShowsPagesAsPopups()
     delete menu;
 }
 
-void TestRibbonWidgets::hidingTheActiveTabPicksANeighbour()
+void TestRibbonWidgets::hidingTheActiveTabGoesBack()
 {
     Window w;
+    // The tab active before the hidden one comes back (the File tab here).
     RibbonTab *home = w.ribbon->tab(QStringLiteral("ZalozkaDomu"));
     home->setVisible(false);
-    QCOMPARE(w.ribbon->activeTab()->name(), QStringLiteral("ZalozkaVlozit"));
+    QCOMPARE(w.ribbon->activeTab()->name(), QStringLiteral("ZalozkaSoubor"));
     QVERIFY(!w.ribbon->tabBar()->isTabVisible(1));
+    // With that one hidden too, the next visible tab.
     RibbonTab *help = w.ribbon->tab(QStringLiteral("ZalozkaNapoveda"));
     help->setActive(true);
+    w.ribbon->tab(QStringLiteral("ZalozkaSoubor"))->setVisible(false);
     w.ribbon->tab(QStringLiteral("ZalozkaRozlozeniTabulky"))->setVisible(false);
     help->setVisible(false);
     QCOMPARE(w.ribbon->activeTab()->name(), QStringLiteral("ZalozkaNavrhTabulky"));

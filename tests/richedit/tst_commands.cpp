@@ -1,15 +1,25 @@
 #include "formats/FormatRegistry.h"
 #include "platform/Exception.h"
 #include "platform/ScriptedUiHost.h"
-#include "richedit/commands/CommandFactory.h"
 #include "richedit/commands/CommandRefresher.h"
+#include "richedit/commands/CommandRegistry.h"
 #include "richedit/commands/RichEditCommand.h"
+#include "richedit/edit/SelectionFormat.h"
+#include "richedit/model/ModelProperty.h"
 #include "richedit/view/RichEditControl.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDebug>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeData>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <memory>
@@ -20,9 +30,43 @@ namespace {
 
 std::unique_ptr<RichEditCommand> command(const QString &name)
 {
-    return std::unique_ptr<RichEditCommand>(
-        static_cast<RichEditCommand *>(CommandFactory::create(name, nullptr)));
+    return std::unique_ptr<RichEditCommand>(CommandRegistry::instance().create(name, nullptr));
 }
+
+// Runs a command as a ribbon click does: with its state refreshed first.
+void run(const QString &name, const QVariant &value = QVariant())
+{
+    auto c = command(name);
+    QVERIFY2(c, qPrintable(name));
+    CommandRefresher::instance()->refreshNow();
+    QVERIFY2(c->isEnabled(), qPrintable(name));
+    if (value.isValid())
+        c->setProperty("value", value);
+    c->trigger();
+}
+
+QTextCharFormat formatAt(const QTextDocument *story, int position)
+{
+    QTextCursor c(const_cast<QTextDocument *>(story));
+    c.setPosition(position + 1);
+    return c.charFormat();
+}
+
+// Every run's text and format, and every paragraph's format: what an undo
+// must bring back exactly.
+QString snapshot(const QTextDocument *story)
+{
+    QString out;
+    QDebug stream(&out);
+    for (QTextBlock b = story->begin(); b.isValid(); b = b.next()) {
+        stream << b.blockFormat().properties();
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            stream << it.fragment().text() << it.fragment().charFormat().properties();
+    }
+    return out;
+}
+
+const QString sample = QStringLiteral("alpha beta gamma delta");
 
 } // namespace
 
@@ -30,7 +74,17 @@ class CommandsTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void everyClassIsMade();
+    void everyDesignClassIsMadeWithItsCaption();
+    void commandFamilies_data();
+    void commandFamilies();
+    void fontSizeRefusesWhatIsNoSize_data();
+    void fontSizeRefusesWhatIsNoSize();
+    void caretInWordOrBeforeTyping();
+    void listsToggleAndIndentByLevel();
+    void typingUndoesWordByWord();
+    void keyChordsRunTheirCommands_data();
+    void keyChordsRunTheirCommands();
+    void selectionsComeInDocumentOrder();
     void stateFollowsTheEditorOncePerTurn();
     void saveAsThenOpenRoundTrips();
     void cancelledDialogsChangeNothing();
@@ -39,17 +93,371 @@ private slots:
     void viewAndRulerCommandsAreChecked();
 };
 
-void CommandsTest::everyClassIsMade()
+void CommandsTest::everyDesignClassIsMadeWithItsCaption()
 {
-    const QStringList classes = CommandFactory::classes();
-    QCOMPARE(classes.size(), 17);
-    for (const QString &name : classes) {
+    QFile file(QStringLiteral(MARLIX_DESIGN_FILE));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray actions =
+        QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("actions")).toArray();
+    QCOMPARE(actions.size(), 171);
+    int built = 0;
+    for (const QJsonValue &action : actions) {
+        const QString name = action.toObject().value(QLatin1String("class")).toString();
         auto c = command(name);
         QVERIFY2(c, qPrintable(name));
+        // A caption of its own, not the class name in words ("Toggle Font
+        // Subscript"); a short name may be its natural caption ("Select All").
         QVERIFY2(!c->text().isEmpty(), qPrintable(name));
+        const qsizetype words = name.count(QRegularExpression(QStringLiteral("[A-Z]")));
+        QVERIFY2(words < 3 || QString(c->text()).remove(QLatin1Char(' ')) != name,
+                 qPrintable(name));
         QVERIFY2(!c->toolTip().isEmpty(), qPrintable(name));
+        built += CommandRegistry::instance().isBuilt(name);
     }
-    QVERIFY(!CommandFactory::create(QStringLiteral("NoSuchCommand"), nullptr));
+    // Every Home tab command but the dialogs and search works.
+    for (const char *name : {"ToggleFontBold", "ChangeFontName", "ChangeFontSize", "TextHighlight",
+                             "ToggleBulletedList", "ToggleShowWhitespace",
+                             "SetDoubleParagraphSpacing", "TextLowerCase", "PasteSelection"})
+        QVERIFY2(CommandRegistry::instance().isBuilt(QLatin1String(name)), name);
+    QVERIFY(built >= 45);
+    QVERIFY(!command(QStringLiteral("NoSuchCommand")));
+}
+
+// Each row: a command on "alpha beta gamma delta" with the given ranges
+// selected (in the order given, in the main text or a header), the aspect
+// that must change at the probed positions and not at the others, the
+// command's checked state afterwards, and the whole change undone in one step.
+void CommandsTest::commandFamilies_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("inHeader");
+    QTest::addColumn<QList<int>>("ranges"); // start, end pairs
+    QTest::addColumn<int>("aspect");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<QList<int>>("changed");
+    QTest::addColumn<QList<int>>("unchanged");
+    QTest::addColumn<bool>("checked");
+
+    using F = SelectionFormat;
+    const QList<int> twoOutOfOrder{11, 16, 0, 5}; // "gamma", then "alpha"
+    const QList<int> alphaGamma{0, 2, 11, 13};
+    const QList<int> beta{6};
+    QTest::newRow("bold, two ranges out of order")
+        << "ToggleFontBold" << QVariant() << false << twoOutOfOrder << int(F::Bold)
+        << QVariant(true) << alphaGamma << beta << true;
+    QTest::newRow("bold in a header")
+        << "ToggleFontBold" << QVariant() << true << QList<int>{6, 10} << int(F::Bold)
+        << QVariant(true) << QList<int>{6, 9} << QList<int>{0, 12} << true;
+    QTest::newRow("italic") << "ToggleFontItalic" << QVariant() << false << QList<int>{0, 5}
+                            << int(F::Italic) << QVariant(true) << QList<int>{0, 4} << beta << true;
+    QTest::newRow("underline") << "ToggleFontUnderline" << QVariant() << false << QList<int>{0, 5}
+                               << int(F::Underline) << QVariant(true) << QList<int>{0} << beta
+                               << true;
+    QTest::newRow("double underline")
+        << "ToggleFontDoubleUnderline" << QVariant() << false << twoOutOfOrder
+        << int(F::DoubleUnderline) << QVariant(true) << alphaGamma << beta << true;
+    QTest::newRow("strikeout") << "ToggleFontStrikeout" << QVariant() << false << QList<int>{0, 5}
+                               << int(F::StrikeOut) << QVariant(true) << QList<int>{0} << beta
+                               << true;
+    QTest::newRow("double strikeout")
+        << "ToggleFontDoubleStrikeout" << QVariant() << false << QList<int>{0, 5}
+        << int(F::DoubleStrikeOut) << QVariant(true) << QList<int>{0} << beta << true;
+    QTest::newRow("subscript") << "ToggleFontSubscript" << QVariant() << false << QList<int>{0, 5}
+                               << int(F::Subscript) << QVariant(true) << QList<int>{0} << beta
+                               << true;
+    QTest::newRow("superscript in a header")
+        << "ToggleFontSuperscript" << QVariant() << true << QList<int>{0, 5} << int(F::Superscript)
+        << QVariant(true) << QList<int>{0} << beta << true;
+    QTest::newRow("grow") << "IncreaseFontSize" << QVariant() << false << twoOutOfOrder
+                          << int(F::FontSize) << QVariant(12.0) << alphaGamma << beta << false;
+    QTest::newRow("shrink") << "DecreaseFontSize" << QVariant() << false << QList<int>{0, 5}
+                            << int(F::FontSize) << QVariant(10.0) << QList<int>{0} << beta << false;
+    QTest::newRow("font size typed")
+        << "ChangeFontSize" << QVariant(QStringLiteral("13.5")) << false << twoOutOfOrder
+        << int(F::FontSize) << QVariant(13.5) << alphaGamma << beta << false;
+    QTest::newRow("font not installed")
+        << "ChangeFontName" << QVariant(QStringLiteral("Nowhere Sans")) << false << QList<int>{0, 5}
+        << int(F::FontFamily) << QVariant(QStringLiteral("Nowhere Sans")) << QList<int>{0} << beta
+        << false;
+    QTest::newRow("font colour") << "ChangeFontColor" << QVariant(QColor(Qt::blue)) << false
+                                 << twoOutOfOrder << int(F::FontColor) << QVariant(QColor(Qt::blue))
+                                 << alphaGamma << beta << false;
+    QTest::newRow("highlight in a header")
+        << "TextHighlight" << QVariant(QColor(Qt::yellow)) << true << QList<int>{0, 5}
+        << int(F::Highlight) << QVariant(QColor(Qt::yellow)) << QList<int>{0} << beta << false;
+    QTest::newRow("centre") << "ToggleParagraphAlignmentCenter" << QVariant() << false
+                            << QList<int>{0, 5} << int(F::Alignment)
+                            << QVariant(int(Qt::AlignHCenter)) << QList<int>{0, 20} << QList<int>{}
+                            << true;
+    QTest::newRow("justify in a header")
+        << "ToggleParagraphAlignmentJustify" << QVariant() << true << QList<int>{0, 0}
+        << int(F::Alignment) << QVariant(int(Qt::AlignJustify)) << QList<int>{0} << QList<int>{}
+        << true;
+    QTest::newRow("line spacing 1.5")
+        << "SetSesquialteralParagraphSpacing" << QVariant() << false << QList<int>{3, 3}
+        << int(F::LineSpacing) << QVariant(1.5) << QList<int>{0} << QList<int>{} << true;
+    QTest::newRow("double spacing")
+        << "SetDoubleParagraphSpacing" << QVariant() << false << QList<int>{3, 3}
+        << int(F::LineSpacing) << QVariant(2.0) << QList<int>{0} << QList<int>{} << true;
+}
+
+void CommandsTest::commandFamilies()
+{
+    QFETCH(QString, className);
+    QFETCH(QVariant, value);
+    QFETCH(bool, inHeader);
+    QFETCH(QList<int>, ranges);
+    QFETCH(int, aspect);
+    QFETCH(QVariant, expected);
+    QFETCH(QList<int>, changed);
+    QFETCH(QList<int>, unchanged);
+    QFETCH(bool, checked);
+
+    RichEditControl control;
+    RichEditDocument *doc = control.document();
+    const int story =
+        inHeader ? doc->ensureHeaderFooter(0, StoryKind::Header, HeaderFooterType::Odd) : 0;
+    doc->insertText({story, 0}, sample);
+    doc->setModified(false);
+    QList<DocumentRange> selected;
+    for (int i = 0; i + 1 < ranges.size(); i += 2)
+        selected.append({story, ranges[i], ranges[i + 1] - ranges[i]});
+    doc->setSelections(selected, {story, selected.last().end()});
+    const QTextDocument *text = doc->story(story);
+    const QString before = snapshot(text);
+    const int steps = doc->undoStack()->index();
+
+    const auto valueAt = [&](int position) {
+        const auto a = SelectionFormat::Aspect(aspect);
+        return (a & SelectionFormat::BlockAspects)
+                   ? SelectionFormat::blockValue(text->findBlock(position).blockFormat(), a)
+                   : SelectionFormat::charValue(formatAt(text, position), a);
+    };
+    run(className, value);
+    for (const int p : changed)
+        QCOMPARE(valueAt(p), expected);
+    for (const int p : unchanged)
+        QVERIFY2(valueAt(p) != expected, qPrintable(QString::number(p)));
+    QCOMPARE(doc->undoStack()->index(), steps + 1);
+    // The selection stays; a checked command shows so.
+    auto c = command(className);
+    CommandRefresher::instance()->refreshNow();
+    QCOMPARE(c->isChecked(), checked);
+
+    doc->undo();
+    QCOMPARE(snapshot(text), before);
+    QVERIFY(!doc->isModified());
+}
+
+void CommandsTest::fontSizeRefusesWhatIsNoSize_data()
+{
+    QTest::addColumn<QVariant>("typed");
+    QTest::newRow("letters") << QVariant(QStringLiteral("abc"));
+    QTest::newRow("zero") << QVariant(QStringLiteral("0"));
+    QTest::newRow("too large") << QVariant(QStringLiteral("5000"));
+    QTest::newRow("negative number") << QVariant(-4.0);
+    QTest::newRow("empty") << QVariant(QString());
+}
+
+void CommandsTest::fontSizeRefusesWhatIsNoSize()
+{
+    QFETCH(QVariant, typed);
+    RichEditControl control;
+    RichEditDocument *doc = control.document();
+    doc->insertText({0, 0}, sample);
+    doc->setSelections({{0, 0, 5}}, {0, 5});
+    auto size = command(QStringLiteral("ChangeFontSize"));
+    const QString before = snapshot(doc->mainStory());
+    size->setProperty("value", typed);
+    try {
+        size->execute();
+        QFAIL("no failure");
+    } catch (const Exception &e) {
+        QVERIFY(QString::fromUtf8(e.what()).contains(QStringLiteral("1 to 1638")));
+    }
+    QCOMPARE(snapshot(doc->mainStory()), before);
+    // The box shows the selection's size again.
+    QTRY_COMPARE(size->property("value").toDouble(), 11.0);
+}
+
+void CommandsTest::caretInWordOrBeforeTyping()
+{
+    RichEditControl control;
+    RichEditDocument *doc = control.document();
+    doc->insertText({0, 0}, sample);
+    // Inside "beta": the whole word.
+    doc->setCaretPosition({0, 8});
+    run(QStringLiteral("ToggleFontBold"));
+    QVERIFY(formatAt(doc->mainStory(), 6).fontWeight() == QFont::Bold);
+    QVERIFY(formatAt(doc->mainStory(), 9).fontWeight() == QFont::Bold);
+    QVERIFY(formatAt(doc->mainStory(), 10).fontWeight() != QFont::Bold);
+    run(QStringLiteral("TextUpperCase"));
+    QCOMPARE(doc->mainStory()->toPlainText(), QStringLiteral("alpha BETA gamma delta"));
+    // At the end: the text typed next, and nothing else.
+    doc->setCaretPosition({0, 22});
+    run(QStringLiteral("ToggleFontItalic"));
+    QVERIFY(!formatAt(doc->mainStory(), 20).fontItalic());
+    control.editor()->typeText(QStringLiteral("!"));
+    QVERIFY(formatAt(doc->mainStory(), 22).fontItalic());
+    // Lower case over a selection with a sharp s keeps the ranges right.
+    doc->setSelections({{0, 0, 5}}, {0, 5});
+    run(QStringLiteral("TextUpperCase"));
+    QCOMPARE(doc->mainStory()->toPlainText().left(5), QStringLiteral("ALPHA"));
+    run(QStringLiteral("TextLowerCase"));
+    QCOMPARE(doc->mainStory()->toPlainText(), QStringLiteral("alpha BETA gamma delta!"));
+}
+
+void CommandsTest::listsToggleAndIndentByLevel()
+{
+    RichEditControl control;
+    RichEditDocument *doc = control.document();
+    doc->insertText({0, 0}, QStringLiteral("one\ntwo\nthree"));
+    QTextDocument *text = doc->mainStory();
+    const auto kind = [&](int block) {
+        return Editor::listKind(*doc, text->findBlockByNumber(block).blockFormat());
+    };
+    const auto level = [&](int block) {
+        return text->findBlockByNumber(block).blockFormat().intProperty(ModelProperty::ListLevel);
+    };
+    doc->setSelections({{0, 0, 7}}, {0, 7});
+    run(QStringLiteral("ToggleBulletedList"));
+    QCOMPARE(kind(0), Editor::ListKind::Bulleted);
+    QCOMPARE(kind(1), Editor::ListKind::Bulleted);
+    QVERIFY(!kind(2));
+    // Numbering over bullets: the paragraphs change kind.
+    run(QStringLiteral("ToggleSimpleNumberingList"));
+    QCOMPARE(kind(0), Editor::ListKind::Numbered);
+    // The third paragraph joins the list above it.
+    doc->setCaretPosition({0, 10});
+    run(QStringLiteral("ToggleSimpleNumberingList"));
+    QCOMPARE(text->findBlockByNumber(2).blockFormat().intProperty(ModelProperty::ListInstance),
+             text->findBlockByNumber(0).blockFormat().intProperty(ModelProperty::ListInstance));
+    run(QStringLiteral("IncrementIndent"));
+    QCOMPARE(level(2), 1);
+    run(QStringLiteral("DecrementIndent"));
+    run(QStringLiteral("DecrementIndent"));
+    QCOMPARE(level(2), 0);
+    // The multilevel list numbers 1., 1.1. by level, and toggles off again.
+    doc->setSelections({{0, 0, 13}}, {0, 13});
+    run(QStringLiteral("ToggleMultiLevelList"));
+    QCOMPARE(kind(2), Editor::ListKind::MultiLevel);
+    auto multi = command(QStringLiteral("ToggleMultiLevelList"));
+    CommandRefresher::instance()->refreshNow();
+    QVERIFY(multi->isChecked());
+    run(QStringLiteral("ToggleMultiLevelList"));
+    QVERIFY(!kind(0) && !kind(2));
+    QCOMPARE(text->findBlockByNumber(0).blockFormat().leftMargin(), 0.0);
+    // Plain paragraphs indent by half-inch stops.
+    run(QStringLiteral("IncrementIndent"));
+    QCOMPARE(text->findBlockByNumber(1).blockFormat().leftMargin(), 720.0);
+}
+
+void CommandsTest::typingUndoesWordByWord()
+{
+    RichEditControl control;
+    QTest::keyClicks(&control, QStringLiteral("hello world"));
+    QTextDocument *text = control.document()->mainStory();
+    QCOMPARE(text->toPlainText(), QStringLiteral("hello world"));
+    control.undo();
+    QCOMPARE(text->toPlainText(), QStringLiteral("hello "));
+    control.redo();
+    QCOMPARE(text->toPlainText(), QStringLiteral("hello world"));
+    // A caret jump ends the step, even back to where it was.
+    QTest::keyClick(&control, Qt::Key_Left);
+    QTest::keyClick(&control, Qt::Key_Right);
+    QTest::keyClicks(&control, QStringLiteral("s"));
+    control.undo();
+    QCOMPARE(text->toPlainText(), QStringLiteral("hello world"));
+    // So does a format change.
+    QTest::keyClick(&control, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClicks(&control, QStringLiteral("X"));
+    QVERIFY(formatAt(text, 11).fontWeight() == QFont::Bold);
+    control.undo();
+    QCOMPARE(text->toPlainText(), QStringLiteral("hello world"));
+    control.undo();
+    control.undo();
+    QCOMPARE(text->toPlainText(), QString());
+    QVERIFY(!control.isModified());
+}
+
+void CommandsTest::keyChordsRunTheirCommands_data()
+{
+    QTest::addColumn<QKeyCombination>("chord");
+    QTest::addColumn<int>("aspect");
+    QTest::addColumn<QVariant>("expected");
+    using F = SelectionFormat;
+    QTest::newRow("Ctrl+B") << (Qt::ControlModifier | Qt::Key_B) << int(F::Bold) << QVariant(true);
+    QTest::newRow("Ctrl+I") << (Qt::ControlModifier | Qt::Key_I) << int(F::Italic)
+                            << QVariant(true);
+    QTest::newRow("Ctrl+U") << (Qt::ControlModifier | Qt::Key_U) << int(F::Underline)
+                            << QVariant(true);
+    QTest::newRow("Ctrl+Shift+D") << (Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_D)
+                                  << int(F::DoubleUnderline) << QVariant(true);
+    QTest::newRow("Ctrl+=") << (Qt::ControlModifier | Qt::Key_Equal) << int(F::Subscript)
+                            << QVariant(true);
+    QTest::newRow("Ctrl+Shift+=") << (Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Equal)
+                                  << int(F::Superscript) << QVariant(true);
+    QTest::newRow("Ctrl+]") << (Qt::ControlModifier | Qt::Key_BracketRight) << int(F::FontSize)
+                            << QVariant(12.0);
+    QTest::newRow("Ctrl+[") << (Qt::ControlModifier | Qt::Key_BracketLeft) << int(F::FontSize)
+                            << QVariant(10.0);
+    QTest::newRow("Ctrl+E") << (Qt::ControlModifier | Qt::Key_E) << int(F::Alignment)
+                            << QVariant(int(Qt::AlignHCenter));
+    QTest::newRow("Ctrl+R") << (Qt::ControlModifier | Qt::Key_R) << int(F::Alignment)
+                            << QVariant(int(Qt::AlignRight));
+    QTest::newRow("Ctrl+J") << (Qt::ControlModifier | Qt::Key_J) << int(F::Alignment)
+                            << QVariant(int(Qt::AlignJustify));
+    QTest::newRow("Ctrl+2") << (Qt::ControlModifier | Qt::Key_2) << int(F::LineSpacing)
+                            << QVariant(2.0);
+    QTest::newRow("Ctrl+5") << (Qt::ControlModifier | Qt::Key_5) << int(F::LineSpacing)
+                            << QVariant(1.5);
+    QTest::newRow("Ctrl+Shift+L") << (Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_L)
+                                  << int(F::List) << QVariant(int(Editor::ListKind::Bulleted));
+}
+
+void CommandsTest::keyChordsRunTheirCommands()
+{
+    QFETCH(QKeyCombination, chord);
+    QFETCH(int, aspect);
+    QFETCH(QVariant, expected);
+    RichEditControl control;
+    RichEditDocument *doc = control.document();
+    doc->insertText({0, 0}, sample);
+    doc->setSelections({{0, 0, 5}}, {0, 5});
+    const QString before = snapshot(doc->mainStory());
+    QTest::keyClick(&control, chord.key(), chord.keyboardModifiers());
+    const SelectionFormat now = SelectionFormat::capture(*doc, control.editor()->typingFormat());
+    QCOMPARE(now.value(SelectionFormat::Aspect(aspect)), expected);
+    // Ctrl+Z takes it back, Ctrl+Y and Ctrl+Shift+Z bring it again.
+    const QString after = snapshot(doc->mainStory());
+    QTest::keyClick(&control, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(snapshot(doc->mainStory()), before);
+    QTest::keyClick(&control, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(snapshot(doc->mainStory()), after);
+    QTest::keyClick(&control, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&control, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(snapshot(doc->mainStory()), after);
+}
+
+void CommandsTest::selectionsComeInDocumentOrder()
+{
+    // Selected out of order, overlapping: handed out sorted and merged,
+    // so deleting from the last to the first removes the right text.
+    RichEditControl control;
+    RichEditDocument *doc = control.document();
+    doc->insertText({0, 0}, QStringLiteral("first line\nsecond line"));
+    doc->setSelections({{0, 11, 6}, {0, 0, 5}, {0, 3, 4}}, {0, 7});
+    const QList<DocumentRange> ranges = doc->selections();
+    QCOMPARE(ranges.size(), 2);
+    QCOMPARE(ranges[0], (DocumentRange{0, 0, 7}));
+    QCOMPARE(ranges[1], (DocumentRange{0, 11, 6}));
+    for (qsizetype i = ranges.size() - 1; i >= 0; --i)
+        doc->deleteRange(ranges[i]);
+    QCOMPARE(doc->mainStory()->toPlainText(), QStringLiteral("ine\n line"));
+    // The control shows what the document says is selected.
+    doc->setSelections({{0, 5, 4}}, {0, 9});
+    QCOMPARE(control.textCursor().selectedText(), QStringLiteral("line"));
 }
 
 void CommandsTest::stateFollowsTheEditorOncePerTurn()

@@ -94,7 +94,7 @@ void ViewTest::typingAndUndoBackToClean()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toBool(), true);
     for (int i = 0; i < 5 && w.control.isModified(); ++i)
-        QTest::keyClick(&w.control, Qt::Key_Z, Qt::ControlModifier);
+        w.control.undo();
     QVERIFY(!w.control.isModified());
     QCOMPARE(spy.count(), 2);
     QCOMPARE(spy.at(1).at(0).toBool(), false);
@@ -124,7 +124,7 @@ void ViewTest::secondRangeIsFormattedWithTheFirst()
     QCOMPARE(ranges[1].selectedText(), QStringLiteral("gamma"));
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
-    w.control.mergeCharFormat(bold);
+    w.control.editor()->mergeCharFormat(bold, QStringLiteral("Bold"));
     QTextDocument *doc = w.control.document()->mainStory();
     auto boldAt = [doc](int pos) {
         QTextCursor c(doc);

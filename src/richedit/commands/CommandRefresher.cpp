@@ -1,5 +1,6 @@
 #include "CommandRefresher.h"
 
+#include "CommandState.h"
 #include "RichEditCommand.h"
 #include "richedit/view/RichEditControl.h"
 
@@ -32,9 +33,10 @@ void CommandRefresher::schedule()
 void CommandRefresher::refreshNow()
 {
     m_pending = false;
+    const CommandState state = CommandState::capture(RichEditControl::focusedOrOnly());
     const QList<RichEditCommand *> commands = RichEditCommand::all();
     for (RichEditCommand *c : commands)
-        c->update();
+        c->update(state);
 }
 
 } // namespace richedit

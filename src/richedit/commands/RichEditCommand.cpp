@@ -1,6 +1,7 @@
 #include "RichEditCommand.h"
 
 #include "CommandRefresher.h"
+#include "CommandState.h"
 #include "platform/Localizer.h"
 #include "richedit/view/RichEditControl.h"
 
@@ -14,13 +15,12 @@ QList<RichEditCommand *> &registry()
 }
 } // namespace
 
-RichEditCommand::RichEditCommand(const QString &captionKey, const QString &caption,
-                                 const QString &descriptionKey, const QString &description,
-                                 QObject *parent)
-    : QAction(parent), m_captionKey(captionKey), m_caption(caption),
-      m_descriptionKey(descriptionKey), m_description(description)
+RichEditCommand::RichEditCommand(const CommandRow &row, QObject *parent)
+    : QAction(parent), m_row(row)
 {
     registry().append(this);
+    if (row.icon)
+        setIcon(QIcon::fromTheme(QLatin1String(row.icon)));
     retranslate();
     if (Localizer *localizer = Localizer::current())
         connect(localizer, &Localizer::changed, this, &RichEditCommand::retranslate);
@@ -43,8 +43,10 @@ const QList<RichEditCommand *> &RichEditCommand::all()
 
 void RichEditCommand::retranslate()
 {
-    setText(Localizer::translate(m_captionKey, m_caption));
-    const QString description = Localizer::translate(m_descriptionKey, m_description);
+    const QString key = QStringLiteral("Command.") + className();
+    setText(Localizer::translate(key, QString::fromUtf8(m_row.caption)));
+    const QString description = Localizer::translate(key + QStringLiteral(".Description"),
+                                                     QString::fromUtf8(m_row.description));
     setToolTip(description);
     setStatusTip(description);
 }
@@ -54,15 +56,9 @@ RichEditControl *RichEditCommand::control() const
     return RichEditControl::focusedOrOnly();
 }
 
-bool RichEditCommand::isEnabledFor(RichEditControl *) const
+void RichEditCommand::update(const CommandState &state)
 {
-    return true;
-}
-
-void RichEditCommand::update()
-{
-    RichEditControl *c = control();
-    setEnabled(c && isEnabledFor(c));
+    setEnabled(state.control != nullptr);
 }
 
 } // namespace richedit

@@ -51,7 +51,11 @@ bool samePaint(const QTextCharFormat &a, const QTextCharFormat &b)
            a.background() == b.background() && a.fontUnderline() == b.fontUnderline() &&
            a.fontStrikeOut() == b.fontStrikeOut() && a.fontOverline() == b.fontOverline() &&
            a.underlineColor() == b.underlineColor() &&
-           a.verticalAlignment() == b.verticalAlignment();
+           a.verticalAlignment() == b.verticalAlignment() &&
+           a.boolProperty(ModelProperty::DoubleUnderline) ==
+               b.boolProperty(ModelProperty::DoubleUnderline) &&
+           a.boolProperty(ModelProperty::DoubleStrikeOut) ==
+               b.boolProperty(ModelProperty::DoubleStrikeOut);
 }
 
 QColor textColor(const QTextCharFormat &format)
@@ -251,9 +255,21 @@ void LinePainter::drawText(const QTextLine &line, QStringView text, const Run &r
                 underlinePen.setColor(ruleColor);
             const qreal y = baseline + d.underline;
             m_canvas->strokeLine(QLineF(left, y, right, y), underlinePen);
+            // A double underline adds a second rule below, one gap apart.
+            if (format.boolProperty(ModelProperty::DoubleUnderline)) {
+                const qreal below = y + 2 * d.thickness;
+                m_canvas->strokeLine(QLineF(left, below, right, below), underlinePen);
+            }
         }
-        if (strikeOut)
-            rule(baseline - font.ascent() / 3);
+        if (strikeOut) {
+            const qreal y = baseline - font.ascent() / 3;
+            if (format.boolProperty(ModelProperty::DoubleStrikeOut)) {
+                rule(y - d.thickness);
+                rule(y + d.thickness);
+            } else {
+                rule(y);
+            }
+        }
         if (overline)
             rule(baseline - font.ascent());
     }

@@ -180,6 +180,8 @@ void PagePainter::paintLines(PageCanvas *canvas, const LayoutPage &page,
         }
         // Only this page's lines of the block.
         lines.drawBlock(l.block, l.offset, l.firstLine, l.lineCount, selections);
+        if (options.showWhitespace)
+            paintWhitespace(canvas, l);
         const QTextLine first = layout->lineAt(l.firstLine);
         const QTextLine last = layout->lineAt(l.firstLine + l.lineCount - 1);
         const qreal top = l.offset.y() + first.y();
@@ -199,6 +201,40 @@ void PagePainter::paintLines(PageCanvas *canvas, const LayoutPage &page,
             cf.setFontUnderline(false);
             const qreal x = l.areaLeft + bf.leftMargin() + bf.textIndent();
             drawText(canvas, l.label, cf, QPointF(x, l.offset.y() + first.y() + first.ascent()),
+                     false);
+        }
+    }
+}
+
+void PagePainter::paintWhitespace(PageCanvas *canvas, const PlacedLines &l) const
+{
+    // Word's marks: a raised dot for a space, an arrow for a tab, a bent
+    // arrow for a line break and a pilcrow at the paragraph's end.
+    const QTextLayout *layout = l.block.layout();
+    const QString text = l.block.text();
+    QTextCharFormat mark = l.block.charFormat();
+    mark.setForeground(QColor(0x4A, 0x6E, 0xB0));
+    mark.clearProperty(QTextFormat::TextUnderlineStyle);
+    mark.setFontUnderline(false);
+    mark.setFontStrikeOut(false);
+    for (int i = l.firstLine; i < l.firstLine + l.lineCount; ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const qreal baseline = l.offset.y() + line.y() + line.ascent();
+        const int end = line.textStart() + line.textLength();
+        for (int p = line.textStart(); p < end && p < text.size(); ++p) {
+            const QChar c = text.at(p);
+            const QString glyph = c == u' '                   ? QStringLiteral("\u00B7")
+                                  : c == u'\t'                ? QStringLiteral("\u2192")
+                                  : c == QChar::LineSeparator ? QStringLiteral("\u21B5")
+                                                              : QString();
+            if (glyph.isEmpty())
+                continue;
+            drawText(canvas, glyph, mark, QPointF(l.offset.x() + line.cursorToX(p), baseline),
+                     false);
+        }
+        if (i == layout->lineCount() - 1) {
+            const qreal x = line.cursorToX(end);
+            drawText(canvas, QStringLiteral("\u00B6"), mark, QPointF(l.offset.x() + x, baseline),
                      false);
         }
     }

@@ -11,6 +11,7 @@ namespace richedit {
 class PageCanvas;
 class PaginatedLayout;
 struct LayoutPage;
+struct PlacedLines;
 
 // Paints one laid-out page in page coordinates (twips) on any canvas: the
 // screen, the print preview, a printer or a PDF file. A QPainter's caller
@@ -27,6 +28,8 @@ public:
         int activeStory = MainStoryId;
         // Page area to paint (page coordinates); empty for the whole page.
         QRectF area;
+        // Marks for paragraph ends, spaces, tabs and line breaks (screen only).
+        bool showWhitespace = false;
     };
 
     explicit PagePainter(const PaginatedLayout *layout) : m_layout(layout) {}
@@ -39,6 +42,7 @@ private:
     void paintHeaderFooter(PageCanvas *canvas, const LayoutPage &page,
                            const Options &options) const;
     void paintLineNumbers(PageCanvas *canvas, const LayoutPage &page) const;
+    void paintWhitespace(PageCanvas *canvas, const PlacedLines &lines) const;
     static void paintPageBorders(PageCanvas *canvas, const LayoutPage &page);
     // Footnotes at the foot of the page, endnotes below the end of the text.
     void paintNotes(PageCanvas *canvas, const LayoutPage &page, const Options &options) const;

@@ -64,6 +64,9 @@ enum : int
     ComplexScriptSize,
     ComplexScriptBold,
     ComplexScriptItalic,
+    // bool: the underline or the strikeout (set as well) is drawn as two lines.
+    DoubleUnderline,
+    DoubleStrikeOut,
 
     // Table format
     TableStyleName = QTextFormat::UserProperty + 200, // QString

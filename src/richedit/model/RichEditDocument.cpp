@@ -565,6 +565,26 @@ void RichEditDocument::applySettings(const DocumentSettings &settings)
 
 // ---- undo history
 
+void RichEditDocument::beginEdit(const QString &text)
+{
+    if (m_editDepth++ == 0)
+        m_undo.beginMacro(text);
+}
+
+void RichEditDocument::endEdit()
+{
+    Q_ASSERT(m_editDepth > 0);
+    if (--m_editDepth > 0)
+        return;
+    m_undo.endMacro();
+    // An edit that changed nothing leaves no step behind.
+    const int top = m_undo.index() - 1;
+    if (top >= 0 && m_undo.command(top)->childCount() == 0) {
+        const_cast<QUndoCommand *>(m_undo.command(top))->setObsolete(true);
+        m_undo.undo();
+    }
+}
+
 void RichEditDocument::pushEdit(const QString &text, std::function<void()> apply,
                                 std::function<void()> revert)
 {
@@ -609,11 +629,25 @@ DocumentPosition RichEditDocument::caretPosition() const
 
 QList<DocumentRange> RichEditDocument::selections() const
 {
+    QList<DocumentRange> ranges;
+    ranges.reserve(m_selections.size());
+    // The caret's empty range counts only while nothing is selected.
+    for (const TrackedRange &r : m_selections) {
+        if (r.cursor.hasSelection())
+            ranges.append(r.range());
+    }
+    if (ranges.isEmpty())
+        return {DocumentRange{m_caretStory, caretPosition().offset, 0}};
+    std::sort(ranges.begin(), ranges.end(), [](const DocumentRange &a, const DocumentRange &b) {
+        return a.story != b.story ? a.story < b.story : a.start < b.start;
+    });
     QList<DocumentRange> out;
-    for (const TrackedRange &r : m_selections)
-        out.append(r.range());
-    if (out.isEmpty())
-        out.append(DocumentRange{m_caretStory, caretPosition().offset, 0});
+    for (const DocumentRange &r : ranges) {
+        if (!out.isEmpty() && out.last().story == r.story && r.start <= out.last().end())
+            out.last().length = std::max(out.last().end(), r.end()) - out.last().start;
+        else
+            out.append(r);
+    }
     return out;
 }
 

@@ -132,6 +132,10 @@ public:
 
     // ---- undo history and modified flag
     QUndoStack *undoStack() { return &m_undo; }
+    // Everything changed between beginEdit() and the matching endEdit(), in
+    // any story or side table, is one undo step named `text`. Nests.
+    void beginEdit(const QString &text);
+    void endEdit();
     // A change of side tables as one undo step; `apply` and `revert` make
     // the change and take it back.
     void pushEdit(const QString &text, std::function<void()> apply, std::function<void()> revert);
@@ -146,7 +150,9 @@ public:
     // The caret and the selections follow edits made after they were set.
     DocumentPosition caretPosition() const;
     void setCaretPosition(DocumentPosition position);
-    // The selected ranges, at least one (empty at the caret).
+    // The selected ranges, at least one (empty at the caret), in document
+    // order and merged where they overlap or touch, so that a caller
+    // deleting them from the last to the first keeps the positions valid.
     QList<DocumentRange> selections() const;
     void setSelections(const QList<DocumentRange> &ranges, DocumentPosition caret);
     DocumentRange insertText(DocumentPosition position, const QString &text);
@@ -218,6 +224,7 @@ private:
     DocumentSettings m_settings;
 
     QUndoStack m_undo;
+    int m_editDepth = 0;
     bool m_forcedModified = false;
     bool m_lastModified = false;
 

@@ -42,6 +42,57 @@ std::function<void()> &stateObserver()
     return observer;
 }
 
+RichEditControl::CommandLookup &commandLookup()
+{
+    static RichEditControl::CommandLookup lookup;
+    return lookup;
+}
+
+// What users of word processors type, and the command each chord runs.
+const struct
+{
+    QKeyCombination chord;
+    const char *commandClass;
+} keyMap[] = {
+    {Qt::ControlModifier | Qt::Key_B, "ToggleFontBold"},
+    {Qt::ControlModifier | Qt::Key_I, "ToggleFontItalic"},
+    {Qt::ControlModifier | Qt::Key_U, "ToggleFontUnderline"},
+    {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_D, "ToggleFontDoubleUnderline"},
+    {Qt::ControlModifier | Qt::Key_Equal, "ToggleFontSubscript"},
+    {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Equal, "ToggleFontSuperscript"},
+    {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Plus, "ToggleFontSuperscript"},
+    {Qt::ControlModifier | Qt::Key_L, "ToggleParagraphAlignmentLeft"},
+    {Qt::ControlModifier | Qt::Key_E, "ToggleParagraphAlignmentCenter"},
+    {Qt::ControlModifier | Qt::Key_R, "ToggleParagraphAlignmentRight"},
+    {Qt::ControlModifier | Qt::Key_J, "ToggleParagraphAlignmentJustify"},
+    {Qt::ControlModifier | Qt::Key_1, "SetSingleParagraphSpacing"},
+    {Qt::ControlModifier | Qt::Key_5, "SetSesquialteralParagraphSpacing"},
+    {Qt::ControlModifier | Qt::Key_2, "SetDoubleParagraphSpacing"},
+    {Qt::ControlModifier | Qt::Key_BracketRight, "IncreaseFontSize"},
+    {Qt::ControlModifier | Qt::Key_BracketLeft, "DecreaseFontSize"},
+    {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_L, "ToggleBulletedList"},
+    {Qt::ShiftModifier | Qt::Key_F3, "TextUpperCase"},
+    {Qt::ControlModifier | Qt::Key_Z, "Undo"},
+    {Qt::ControlModifier | Qt::Key_Y, "Redo"},
+    {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z, "Redo"},
+    {Qt::ControlModifier | Qt::Key_A, "SelectAll"},
+    {Qt::ControlModifier | Qt::Key_X, "CutSelection"},
+    {Qt::ControlModifier | Qt::Key_C, "CopySelection"},
+    {Qt::ControlModifier | Qt::Key_V, "PasteSelection"},
+    {Qt::ShiftModifier | Qt::Key_Delete, "CutSelection"},
+    {Qt::ControlModifier | Qt::Key_Insert, "CopySelection"},
+    {Qt::ShiftModifier | Qt::Key_Insert, "PasteSelection"},
+    {Qt::ControlModifier | Qt::Key_F, "SearchFind"},
+    {Qt::ControlModifier | Qt::Key_H, "SearchReplace"},
+    {Qt::Key_F3, "SearchFindNext"},
+    {Qt::ControlModifier | Qt::Key_K, "ShowHyperlinkForm"},
+    {Qt::ControlModifier | Qt::Key_Return, "InsertPageBreak"},
+    {Qt::ControlModifier | Qt::Key_Enter, "InsertPageBreak"},
+    {Qt::ControlModifier | Qt::Key_P, "ShowPrintForm"},
+    {Qt::Key_F7, "CheckSpelling"},
+    {Qt::ControlModifier | Qt::Key_D, "ShowFontForm"},
+};
+
 constexpr int BlinkMs = 530;
 constexpr float ZoomStep = 0.1f;
 
@@ -92,8 +143,15 @@ RichEditControl::RichEditControl(QWidget *parent) : QAbstractScrollArea(parent),
         emit modifiedChanged(modified);
         scheduleStateChanged();
     });
-    connect(m_document.undoStack(), &QUndoStack::indexChanged, this,
-            [this] { scheduleStateChanged(); });
+    connect(m_document.undoStack(), &QUndoStack::indexChanged, this, [this] {
+        // Undo and redo change text anywhere: show it at once.
+        viewport()->update();
+        scheduleStateChanged();
+    });
+    connect(&m_document, &RichEditDocument::selectionChanged, this, [this] {
+        if (!m_pushingSelection)
+            followDocumentSelection();
+    });
     connect(&m_document, &RichEditDocument::documentReset, this, [this] {
         m_story = MainStoryId;
         m_extraRanges.clear();
@@ -116,6 +174,30 @@ RichEditControl::~RichEditControl()
 void RichEditControl::setStateObserver(std::function<void()> observer)
 {
     stateObserver() = std::move(observer);
+}
+
+void RichEditControl::setCommandLookup(CommandLookup lookup)
+{
+    commandLookup() = std::move(lookup);
+}
+
+QString RichEditControl::commandForChord(QKeyCombination chord)
+{
+    for (const auto &k : keyMap) {
+        if (k.chord == chord)
+            return QString::fromLatin1(k.commandClass);
+    }
+    return QString();
+}
+
+bool RichEditControl::runCommand(const QString &commandClass)
+{
+    QAction *action = commandLookup() ? commandLookup()(commandClass) : nullptr;
+    if (!action)
+        return false;
+    if (action->isEnabled())
+        action->trigger();
+    return true;
 }
 
 RichEditControl *RichEditControl::focusedOrOnly()
@@ -178,15 +260,13 @@ qreal RichEditControl::scale() const
     return activeView()->zoomFactor() * logicalDpiX() / 1440.0;
 }
 
-bool RichEditControl::isSelectionInHeaderOrFooter() const
+void RichEditControl::setShowWhitespace(bool show)
 {
-    const StoryKind k = m_document.storyKind(m_story);
-    return k == StoryKind::Header || k == StoryKind::Footer;
-}
-
-bool RichEditControl::isSelectionInTable() const
-{
-    return m_cursor.currentTable() != nullptr;
+    if (show == m_showWhitespace)
+        return;
+    m_showWhitespace = show;
+    viewport()->update();
+    scheduleStateChanged();
 }
 
 void RichEditControl::setOverwriteMode(bool on)
@@ -591,7 +671,52 @@ void RichEditControl::cursorChanged(bool visible, bool repaintAll)
         ranges.append(
             DocumentRange{m_story, c.selectionStart(), c.selectionEnd() - c.selectionStart()});
     }
-    m_document.setSelections(ranges, DocumentPosition{m_story, m_cursor.position()});
+    const DocumentPosition caret{m_story, m_cursor.position()};
+    if (caret != m_document.caretPosition() || ranges.size() > 1 ||
+        ranges.first() != m_document.selections().first()) {
+        // The caret moved by other means than typing: the typing's undo step ends.
+        m_editor.endTypingRun();
+        m_pushingSelection = true;
+        m_document.setSelections(ranges, caret);
+        m_pushingSelection = false;
+    }
+    caretMoved(visible, repaintAll);
+}
+
+void RichEditControl::followDocumentSelection()
+{
+    const DocumentPosition caret = m_document.caretPosition();
+    QTextDocument *story = m_document.story(caret.story);
+    if (!story)
+        return;
+    m_story = caret.story;
+    m_cursor = QTextCursor(story);
+    m_cursor.setPosition(std::clamp(caret.offset, 0, story->characterCount() - 1));
+    m_extraRanges.clear();
+    bool found = false;
+    for (const DocumentRange &r : m_document.selections()) {
+        if (r.story != caret.story)
+            continue;
+        QTextCursor c(story);
+        if (!found && r.start <= caret.offset && caret.offset <= r.end()) {
+            // The range holding the caret: its other end is the anchor.
+            found = true;
+            c.setPosition(caret.offset == r.start ? r.end() : r.start);
+            c.setPosition(caret.offset, QTextCursor::KeepAnchor);
+            m_cursor = c;
+            continue;
+        }
+        c.setPosition(r.start);
+        c.setPosition(r.end(), QTextCursor::KeepAnchor);
+        m_extraRanges.append(c);
+    }
+    // Input handling repaints what it changed when it is done.
+    if (!m_handlingInput)
+        caretMoved(true, true);
+}
+
+void RichEditControl::caretMoved(bool visible, bool repaintAll)
+{
     resetBlink();
     m_layout->ensurePage(m_layout->pageOf(m_cursor.position()) + 1);
     if (m_layout->laidOutPageCount() != m_stack.count())
@@ -721,28 +846,17 @@ void RichEditControl::applyRuler(RulerHandle handle, qreal twips, bool horizonta
     }
     const qreal textStart = m_rulers[0]->model().marginStart;
     const qreal textEnd = m_rulers[0]->model().length - m_rulers[0]->model().marginEnd;
-    QTextCursor c = m_cursor;
-    c.beginEditBlock();
-    for (QTextCursor r : selectionCursors()) {
-        const int start = r.selectionStart();
-        const int end = r.selectionEnd();
-        QTextBlock b = r.document()->findBlock(start);
-        while (b.isValid() && b.position() <= end) {
-            QTextBlockFormat f = b.blockFormat();
-            const qreal first = f.leftMargin() + f.textIndent();
-            if (handle == RulerHandle::FirstIndent) {
-                f.setTextIndent(twips - textStart - f.leftMargin());
-            } else if (handle == RulerHandle::LeftIndent) {
-                f.setLeftMargin(std::max<qreal>(0, twips - textStart));
-                f.setTextIndent(first - f.leftMargin());
-            } else if (handle == RulerHandle::RightIndent) {
-                f.setRightMargin(std::max<qreal>(0, textEnd - twips));
-            }
-            QTextCursor(b).setBlockFormat(f);
-            b = b.next();
+    m_editor.changeBlockFormat(tr("Indent"), [=](QTextBlockFormat &f) {
+        const qreal first = f.leftMargin() + f.textIndent();
+        if (handle == RulerHandle::FirstIndent) {
+            f.setTextIndent(twips - textStart - f.leftMargin());
+        } else if (handle == RulerHandle::LeftIndent) {
+            f.setLeftMargin(std::max<qreal>(0, twips - textStart));
+            f.setTextIndent(first - f.leftMargin());
+        } else if (handle == RulerHandle::RightIndent) {
+            f.setRightMargin(std::max<qreal>(0, textEnd - twips));
         }
-    }
-    c.endEditBlock();
+    });
     updateRulers();
 }
 
@@ -759,6 +873,7 @@ void RichEditControl::paintEvent(QPaintEvent *event)
 
     PagePainter::Options options;
     options.activeStory = m_story;
+    options.showWhitespace = m_showWhitespace;
     for (const QTextCursor &c : selectionCursors()) {
         if (c.hasSelection() && m_story == MainStoryId)
             options.selections.append(DocumentRange{MainStoryId, c.selectionStart(),
@@ -854,61 +969,6 @@ void RichEditControl::paintEvent(QPaintEvent *event)
 
 // ---- keyboard
 
-void RichEditControl::insertTyped(const QString &text)
-{
-    QTextCursor &c = m_cursor;
-    c.beginEditBlock();
-    if (m_overwrite && !c.hasSelection() && !c.atBlockEnd())
-        c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, int(text.size()));
-    c.insertText(text, RichEditDocument::typingFormat(c));
-    c.endEditBlock();
-}
-
-void RichEditControl::insertParagraph()
-{
-    QTextCursor &c = m_cursor;
-    c.beginEditBlock();
-    c.removeSelectedText();
-    const QTextBlockFormat current = c.blockFormat();
-    QTextBlockFormat next = current;
-    next.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
-    next.clearProperty(ModelProperty::ColumnBreakBefore);
-    QTextCharFormat nextChar = RichEditDocument::typingFormat(c);
-    // A heading is followed by the style its definition names.
-    const QString styleName = current.stringProperty(ModelProperty::ParagraphStyle);
-    const Style *style = m_document.styles().find(styleName);
-    if (c.atBlockEnd() && style && !style->next.isEmpty() && style->next != styleName) {
-        next = m_document.styles().resolvedBlockFormat(style->next);
-        next.setProperty(ModelProperty::ParagraphStyle, style->next);
-        nextChar = m_document.styles().resolvedCharFormat(style->next);
-    }
-    c.insertBlock(next, nextChar);
-    // A section ends with its last paragraph: the break mark moves on.
-    if (current.hasProperty(ModelProperty::SectionBreak)) {
-        QTextCursor prev(c.block().previous());
-        QTextBlockFormat pf = prev.blockFormat();
-        pf.clearProperty(ModelProperty::SectionBreak);
-        prev.setBlockFormat(pf);
-        QTextBlockFormat nf = c.blockFormat();
-        nf.setProperty(ModelProperty::SectionBreak,
-                       current.intProperty(ModelProperty::SectionBreak));
-        c.setBlockFormat(nf);
-    }
-    c.endEditBlock();
-}
-
-void RichEditControl::insertPageBreak()
-{
-    if (m_story != MainStoryId)
-        return;
-    m_cursor.beginEditBlock();
-    insertParagraph();
-    QTextBlockFormat f = m_cursor.blockFormat();
-    f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-    m_cursor.setBlockFormat(f);
-    m_cursor.endEditBlock();
-}
-
 bool RichEditControl::moveInTable(bool forward)
 {
     QTextTable *table = m_cursor.currentTable();
@@ -941,26 +1001,6 @@ bool RichEditControl::moveInTable(bool forward)
     m_cursor.setPosition(target.firstCursorPosition().position());
     m_cursor.setPosition(target.lastCursorPosition().position(), QTextCursor::KeepAnchor);
     return true;
-}
-
-void RichEditControl::deleteBackward(bool word)
-{
-    if (!m_cursor.hasSelection() && word)
-        m_cursor.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
-    if (m_cursor.hasSelection())
-        m_cursor.removeSelectedText();
-    else
-        m_cursor.deletePreviousChar();
-}
-
-void RichEditControl::deleteForward(bool word)
-{
-    if (!m_cursor.hasSelection() && word)
-        m_cursor.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
-    if (m_cursor.hasSelection())
-        m_cursor.removeSelectedText();
-    else
-        m_cursor.deleteChar();
 }
 
 void RichEditControl::moveVertically(int lines, QTextCursor::MoveMode mode)
@@ -1018,17 +1058,9 @@ void RichEditControl::keyPressEvent(QKeyEvent *event)
     const bool vertical = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
     if (!vertical)
         m_desiredX = -1;
-    if (!shift && !(ctrl && event->key() == Qt::Key_C))
-        m_extraRanges.clear();
-    // Typing that keeps the paragraph's line count repaints that paragraph
-    // only; anything else repaints the view.
-    const QTextBlock blockBefore = m_cursor.block();
-    const int linesBefore = blockBefore.layout() ? blockBefore.layout()->lineCount() : -1;
-    const int blocksBefore = m_cursor.document()->blockCount();
-    const QRectF areaBefore = m_story == MainStoryId ? blockViewportRect(blockBefore) : QRectF();
-    const bool hadSelection = m_cursor.hasSelection() || !m_extraRanges.isEmpty();
 
-    const QKeyCombination chord(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier),
+    const QKeyCombination chord(event->modifiers() &
+                                    (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier),
                                 Qt::Key(event->key()));
     const struct
     {
@@ -1046,93 +1078,99 @@ void RichEditControl::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
-
-    if (event == QKeySequence::Copy) {
-        copy();
-    } else if (event == QKeySequence::Cut) {
-        cut();
-    } else if (event == QKeySequence::Paste) {
-        paste();
-    } else if (event == QKeySequence::SelectAll) {
-        selectAll();
+    // A chord of the key map runs its command, as the ribbon would.
+    if (const QString command = commandForChord(chord); !command.isEmpty()) {
+        event->accept();
+        if (!runCommand(command) && command == QLatin1String("InsertPageBreak")) {
+            // Without commands the key still breaks the page.
+            m_editor.insertPageBreak();
+        }
         return;
-    } else if (event == QKeySequence::Undo) {
-        undo();
-    } else if (event == QKeySequence::Redo) {
-        redo();
-    } else {
-        switch (event->key()) {
-        case Qt::Key_Left:
-            m_cursor.movePosition(ctrl ? QTextCursor::WordLeft : QTextCursor::Left, mode);
-            break;
-        case Qt::Key_Right:
-            m_cursor.movePosition(ctrl ? QTextCursor::WordRight : QTextCursor::Right, mode);
-            break;
-        case Qt::Key_Up:
-            if (ctrl)
-                m_cursor.movePosition(QTextCursor::PreviousBlock, mode);
-            else
-                moveVertically(-1, mode);
-            break;
-        case Qt::Key_Down:
-            if (ctrl)
-                m_cursor.movePosition(QTextCursor::NextBlock, mode);
-            else
-                moveVertically(1, mode);
-            break;
-        case Qt::Key_Home:
-            m_cursor.movePosition(ctrl ? QTextCursor::Start : QTextCursor::StartOfLine, mode);
-            break;
-        case Qt::Key_End:
-            m_cursor.movePosition(ctrl ? QTextCursor::End : QTextCursor::EndOfLine, mode);
-            break;
-        case Qt::Key_PageUp:
-            movePage(-1, mode);
-            break;
-        case Qt::Key_PageDown:
-            movePage(1, mode);
-            break;
-        case Qt::Key_Insert:
-            if (event->modifiers() == Qt::NoModifier)
-                setOverwriteMode(!m_overwrite);
-            break;
-        case Qt::Key_Backspace:
-            deleteBackward(ctrl);
-            break;
-        case Qt::Key_Delete:
-            deleteForward(ctrl);
-            break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (ctrl)
-                insertPageBreak();
-            else if (shift)
-                insertTyped(QString(QChar::LineSeparator));
-            else
-                insertParagraph();
-            break;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            if (!moveInTable(event->key() == Qt::Key_Tab && !shift))
-                insertTyped(QStringLiteral("\t"));
-            break;
-        case Qt::Key_Escape:
-            if (m_story != MainStoryId)
-                returnToMainText();
-            else
-                event->ignore();
-            return;
-        default: {
-            const QString text = event->text();
-            if (!text.isEmpty() && !ctrl && text.at(0).isPrint()) {
-                insertTyped(text);
-                break;
-            }
-            event->ignore();
-            return;
-        }
-        }
     }
+
+    // Typing that keeps the paragraph's line count repaints that paragraph
+    // only; anything else repaints the view.
+    const QTextBlock blockBefore = m_cursor.block();
+    const int linesBefore = blockBefore.layout() ? blockBefore.layout()->lineCount() : -1;
+    const int blocksBefore = m_cursor.document()->blockCount();
+    const QRectF areaBefore = m_story == MainStoryId ? blockViewportRect(blockBefore) : QRectF();
+    const bool hadSelection = m_cursor.hasSelection() || !m_extraRanges.isEmpty();
+    if (!shift)
+        m_extraRanges.clear();
+
+    m_handlingInput = true;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        m_cursor.movePosition(ctrl ? QTextCursor::WordLeft : QTextCursor::Left, mode);
+        break;
+    case Qt::Key_Right:
+        m_cursor.movePosition(ctrl ? QTextCursor::WordRight : QTextCursor::Right, mode);
+        break;
+    case Qt::Key_Up:
+        if (ctrl)
+            m_cursor.movePosition(QTextCursor::PreviousBlock, mode);
+        else
+            moveVertically(-1, mode);
+        break;
+    case Qt::Key_Down:
+        if (ctrl)
+            m_cursor.movePosition(QTextCursor::NextBlock, mode);
+        else
+            moveVertically(1, mode);
+        break;
+    case Qt::Key_Home:
+        m_cursor.movePosition(ctrl ? QTextCursor::Start : QTextCursor::StartOfLine, mode);
+        break;
+    case Qt::Key_End:
+        m_cursor.movePosition(ctrl ? QTextCursor::End : QTextCursor::EndOfLine, mode);
+        break;
+    case Qt::Key_PageUp:
+        movePage(-1, mode);
+        break;
+    case Qt::Key_PageDown:
+        movePage(1, mode);
+        break;
+    case Qt::Key_Insert:
+        if (event->modifiers() == Qt::NoModifier)
+            setOverwriteMode(!m_overwrite);
+        break;
+    case Qt::Key_Backspace:
+        m_editor.deleteBackward(ctrl);
+        break;
+    case Qt::Key_Delete:
+        m_editor.deleteForward(ctrl);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (shift)
+            m_editor.typeText(QString(QChar::LineSeparator), m_overwrite);
+        else
+            m_editor.insertParagraph();
+        break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if (!moveInTable(event->key() == Qt::Key_Tab && !shift))
+            m_editor.typeText(QStringLiteral("\t"), m_overwrite);
+        break;
+    case Qt::Key_Escape:
+        m_handlingInput = false;
+        if (m_story != MainStoryId)
+            returnToMainText();
+        else
+            event->ignore();
+        return;
+    default: {
+        const QString text = event->text();
+        if (!text.isEmpty() && !ctrl && text.at(0).isPrint()) {
+            m_editor.typeText(text, m_overwrite);
+            break;
+        }
+        m_handlingInput = false;
+        event->ignore();
+        return;
+    }
+    }
+    m_handlingInput = false;
     event->accept();
     const QTextBlock blockAfter = m_cursor.block();
     const bool local = m_story == MainStoryId && !hadSelection && !m_cursor.hasSelection() &&
@@ -1301,20 +1339,6 @@ void RichEditControl::wheelEvent(QWheelEvent *event)
     QAbstractScrollArea::wheelEvent(event);
 }
 
-void RichEditControl::mergeCharFormat(const QTextCharFormat &format)
-{
-    QTextCursor edit = m_cursor;
-    edit.beginEditBlock();
-    for (QTextCursor c : selectionCursors()) {
-        if (!c.hasSelection())
-            c.select(QTextCursor::WordUnderCursor);
-        c.mergeCharFormat(format);
-    }
-    m_cursor.mergeCharFormat(format);
-    edit.endEditBlock();
-    cursorChanged(false);
-}
-
 void RichEditControl::zoomIn()
 {
     const float z = activeView()->zoomFactor();
@@ -1332,20 +1356,18 @@ void RichEditControl::zoomOut()
 void RichEditControl::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu(this);
-    QAction *cutAction = menu.addAction(QIcon::fromTheme(QStringLiteral("edit-cut")), tr("Cu&t"),
-                                        this, &RichEditControl::cut);
-    cutAction->setEnabled(m_cursor.hasSelection());
-    QAction *copyAction = menu.addAction(QIcon::fromTheme(QStringLiteral("edit-copy")), tr("&Copy"),
-                                         this, &RichEditControl::copy);
-    copyAction->setEnabled(m_cursor.hasSelection());
-    QAction *pasteAction = menu.addAction(QIcon::fromTheme(QStringLiteral("edit-paste")),
-                                          tr("&Paste"), this, &RichEditControl::paste);
-    pasteAction->setEnabled(canPaste());
-    menu.addSeparator();
-    // The font, paragraph and hyperlink dialogs are not built yet.
-    menu.addAction(tr("&Font..."))->setEnabled(false);
-    menu.addAction(tr("P&aragraph..."))->setEnabled(false);
-    menu.addAction(tr("&Hyperlink..."))->setEnabled(false);
+    // The entries are the editor's commands, in their state of this moment.
+    const char *entries[] = {"CutSelection", "CopySelection",    "PasteSelection",
+                             nullptr,        "ShowFontForm",     "ShowParagraphForm",
+                             nullptr,        "ShowHyperlinkForm"};
+    for (const char *entry : entries) {
+        if (!entry) {
+            menu.addSeparator();
+            continue;
+        }
+        if (QAction *action = commandLookup() ? commandLookup()(QLatin1String(entry)) : nullptr)
+            menu.addAction(action);
+    }
     if (m_menuExtender)
         m_menuExtender(&menu, m_cursor);
     menu.exec(event->globalPos());
@@ -1382,33 +1404,6 @@ QMimeData *RichEditControl::mimeForSelection() const
     return mime;
 }
 
-void RichEditControl::insertMime(QTextCursor &cursor, const QMimeData *mime)
-{
-    cursor.beginEditBlock();
-    if (mime->hasImage()) {
-        const QImage image = qvariant_cast<QImage>(mime->imageData());
-        if (!image.isNull()) {
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, "PNG");
-            const QString id = m_document.images().add(png, QStringLiteral("png"));
-            cursor.removeSelectedText();
-            // Pixels at the screen's 96 dots per inch: 15 twips each.
-            m_document.insertInlinePicture({m_story, cursor.position()}, id,
-                                           QSizeF(image.width() * 15.0, image.height() * 15.0));
-            cursor.endEditBlock();
-            return;
-        }
-    }
-    if (mime->hasHtml()) {
-        cursor.insertFragment(QTextDocumentFragment::fromHtml(mime->html()));
-    } else if (mime->hasText()) {
-        cursor.insertText(mime->text(), RichEditDocument::typingFormat(cursor));
-    }
-    cursor.endEditBlock();
-}
-
 void RichEditControl::copy()
 {
     if (m_cursor.hasSelection())
@@ -1420,16 +1415,12 @@ void RichEditControl::cut()
     if (!m_cursor.hasSelection())
         return;
     copy();
-    m_cursor.removeSelectedText();
-    cursorChanged();
+    m_editor.deleteSelection(tr("Cut"));
 }
 
 void RichEditControl::paste()
 {
-    if (const QMimeData *mime = QApplication::clipboard()->mimeData()) {
-        insertMime(m_cursor, mime);
-        cursorChanged();
-    }
+    m_editor.insertMime(QApplication::clipboard()->mimeData(), tr("Paste"));
 }
 
 void RichEditControl::selectAll()
@@ -1471,26 +1462,25 @@ void RichEditControl::dropEvent(QDropEvent *event)
     const Hit hit = hitAt(event->position());
     if (hit.page < 0)
         return;
-    QTextCursor target(m_document.mainStory());
-    target.setPosition(positionAt(hit));
+    const int target = positionAt(hit);
     const bool internalMove = event->source() == this && event->dropAction() == Qt::MoveAction;
     if (internalMove) {
         // Moving inside the document: one undo step takes it back.
-        QTextCursor source = m_cursor;
-        if (target.position() >= source.selectionStart() &&
-            target.position() <= source.selectionEnd())
+        const DocumentRange source{MainStoryId, m_cursor.selectionStart(),
+                                   m_cursor.selectionEnd() - m_cursor.selectionStart()};
+        if (target >= source.start && target <= source.end())
             return;
-        target.beginEditBlock();
-        insertMime(target, event->mimeData());
-        source.removeSelectedText();
-        target.endEditBlock();
+        m_document.beginEdit(tr("Move"));
+        m_document.setCaretPosition({MainStoryId, target});
+        m_editor.insertMime(event->mimeData(), tr("Move"));
+        m_document.deleteRange(source);
+        m_document.endEdit();
         event->setDropAction(Qt::CopyAction); // the source is already removed
     } else {
-        insertMime(target, event->mimeData());
+        m_document.setCaretPosition({MainStoryId, target});
+        m_editor.insertMime(event->mimeData(), tr("Drop"));
     }
     event->accept();
-    m_cursor = target;
-    cursorChanged();
 }
 
 // ---- input methods
@@ -1498,7 +1488,7 @@ void RichEditControl::dropEvent(QDropEvent *event)
 void RichEditControl::inputMethodEvent(QInputMethodEvent *event)
 {
     if (!event->commitString().isEmpty())
-        insertTyped(event->commitString());
+        m_editor.typeText(event->commitString(), m_overwrite);
     m_preedit = event->preeditString();
     event->accept();
     cursorChanged();

@@ -3,6 +3,7 @@
 #include "PageStack.h"
 #include "RichEditView.h"
 #include "Ruler.h"
+#include "richedit/edit/Editor.h"
 #include "richedit/layout/LayoutLocator.h"
 #include "richedit/model/RichEditDocument.h"
 
@@ -39,6 +40,9 @@ public:
 
     RichEditDocument *document() { return &m_document; }
     const RichEditDocument *document() const { return &m_document; }
+    // What every change of the text and its formats goes through.
+    Editor *editor() { return &m_editor; }
+    const Editor *editor() const { return &m_editor; }
     PaginatedLayout *layout() const { return m_layout; }
 
     MeasurementUnit measurementUnit() const { return m_document.measurementUnit(); }
@@ -53,8 +57,8 @@ public:
     void setModified(bool modified) { m_document.setModified(modified); }
     DocumentSaveOptions &documentSaveOptions() { return m_saveOptions; }
 
-    bool isSelectionInHeaderOrFooter() const;
-    bool isSelectionInTable() const;
+    bool isSelectionInHeaderOrFooter() const { return m_document.isSelectionInHeaderOrFooter(); }
+    bool isSelectionInTable() const { return m_document.isSelectionInTable(); }
 
     bool overwriteMode() const { return m_overwrite; }
     void setOverwriteMode(bool on);
@@ -78,9 +82,9 @@ public:
     // Moves editing into a footnote or endnote shown on a page.
     void editNote(int page, int storyId);
 
-    // Applies character formatting to every selected range (or to the
-    // word at the caret) as one undo step.
-    void mergeCharFormat(const QTextCharFormat &format);
+    // Paragraph marks, spaces, tabs and line breaks drawn on screen.
+    bool showsWhitespace() const { return m_showWhitespace; }
+    void setShowWhitespace(bool show);
 
     void zoomIn();
     void zoomOut();
@@ -98,6 +102,14 @@ public:
     // Called whenever any editor's state changed (after stateChanged): the
     // command refresh hooks in here without the editor knowing commands.
     static void setStateObserver(std::function<void()> observer);
+
+    // The editor's keys and context menu run commands by class name
+    // ("ToggleFontBold"); the command registry says which action that is,
+    // with its state refreshed. Without a lookup those keys do nothing.
+    using CommandLookup = std::function<QAction *(const QString &commandClass)>;
+    static void setCommandLookup(CommandLookup lookup);
+    // The command class a key chord runs, or an empty string.
+    static QString commandForChord(QKeyCombination chord);
 
     // The editor's keys for the document commands (Ctrl+N, Ctrl+O, Ctrl+S,
     // Ctrl+Shift+S) go to this handler, so the window can ask before
@@ -179,7 +191,13 @@ private:
     void refreshGeometry();
     void updateScrollBars();
     void syncContinuousWidth();
+    // After the control moved its caret or ranges: tells the document.
     void cursorChanged(bool ensureVisible = true, bool repaintAll = true);
+    // After the caret or ranges moved, whoever moved them.
+    void caretMoved(bool ensureVisible, bool repaintAll);
+    // Takes the caret and ranges from the document.
+    void followDocumentSelection();
+    bool runCommand(const QString &commandClass);
     // The viewport area a block's lines cover on the laid-out pages.
     QRectF blockViewportRect(const QTextBlock &block) const;
     void scheduleStateChanged();
@@ -196,18 +214,13 @@ private:
     // Keeps the page of the note being edited when the layout moves it.
     void followEditedNote();
 
-    void insertTyped(const QString &text);
-    void insertParagraph();
-    void insertPageBreak();
     bool moveInTable(bool forward);
-    void deleteBackward(bool word);
-    void deleteForward(bool word);
     void moveVertically(int lines, QTextCursor::MoveMode mode);
     void movePage(int direction, QTextCursor::MoveMode mode);
     QMimeData *mimeForSelection() const;
-    void insertMime(QTextCursor &cursor, const QMimeData *mime);
 
     RichEditDocument m_document;
+    Editor m_editor{&m_document};
     PaginatedLayout *m_layout = nullptr;
     LayoutLocator m_locator;
     std::unique_ptr<RichEditView> m_views[3];
@@ -222,6 +235,11 @@ private:
     int m_storyObject = 0; // the text box being edited
     qreal m_desiredX = -1;
     bool m_overwrite = false;
+    bool m_showWhitespace = false;
+    // Set while the control itself tells the document where the caret is,
+    // or handles input whose edits move it.
+    bool m_pushingSelection = false;
+    bool m_handlingInput = false;
     bool m_caretOn = true;
     QBasicTimer m_blink;
     QString m_preedit;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "richedit/edit/SelectionFormat.h"
+
+namespace richedit {
+
+class RichEditControl;
+
+// What the commands show, read from the editor once per event-loop turn:
+// the formats at the selection and whether they vary across it, and where
+// the selection is. Commands read their enabled, checked and value states
+// from this instead of each asking the editor.
+struct CommandState
+{
+    RichEditControl *control = nullptr; // null: no editor to act on
+    SelectionFormat format;
+    bool hasSelection = false;
+    bool inTable = false;
+    bool inHeaderOrFooter = false;
+    bool objectSelected = false;
+    // The document is protected against editing.
+    bool isProtected = false;
+    bool canUndo = false;
+    bool canRedo = false;
+    bool canPaste = false;
+
+    // May the document's text and formats be changed now?
+    bool canEdit() const { return control && !isProtected; }
+
+    static CommandState capture(RichEditControl *control);
+};
+
+} // namespace richedit

@@ -1,0 +1,580 @@
+#include "Editor.h"
+
+#include "richedit/model/ModelProperty.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+#include <algorithm>
+#include <array>
+
+namespace richedit {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Editor", text);
+}
+
+// Typing pauses longer than this start an undo step of their own.
+constexpr int TypingPauseMs = 2000;
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'\'' || c == u'\u2019' || c == u'_';
+}
+
+// The runs of [start, end) of a story, each with its part of the range.
+struct RunPart
+{
+    int start;
+    int end;
+    QTextCharFormat format;
+};
+
+QList<RunPart> runsIn(QTextDocument *story, int start, int end)
+{
+    QList<RunPart> runs;
+    for (QTextBlock b = story->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const int s = std::max(start, f.position());
+            const int e = std::min(end, f.position() + f.length());
+            if (s < e)
+                runs.append({s, e, f.charFormat()});
+        }
+    }
+    return runs;
+}
+
+QList<QTextBlock> blocksIn(QTextDocument *story, int start, int end)
+{
+    QList<QTextBlock> blocks;
+    const QTextBlock last = story->findBlock(std::max(start, end));
+    for (QTextBlock b = story->findBlock(start); b.isValid(); b = b.next()) {
+        blocks.append(b);
+        if (b == last)
+            break;
+    }
+    return blocks;
+}
+
+// Word's multilevel list 1., 1.1., 1.1.1.: where each level's text starts
+// and how far its label hangs left of it.
+constexpr std::array<int, 9> OutlineIndent{360, 792, 1224, 1728, 2232, 2736, 3240, 3744, 4320};
+constexpr std::array<int, 9> OutlineHanging{360, 432, 504, 648, 792, 936, 1080, 1224, 1440};
+
+} // namespace
+
+Editor::Editor(RichEditDocument *document) : m_document(document) {}
+
+QTextCursor Editor::caretCursor() const
+{
+    const DocumentPosition caret = m_document->caretPosition();
+    QTextDocument *story = m_document->story(caret.story);
+    QTextCursor c(story ? story : m_document->mainStory());
+    c.setPosition(std::clamp(caret.offset, 0, c.document()->characterCount() - 1));
+    return c;
+}
+
+QList<QTextCursor> Editor::rangeCursors(bool wordAtCaret) const
+{
+    QList<QTextCursor> cursors;
+    for (const DocumentRange &r : m_document->selections()) {
+        QTextDocument *story = m_document->story(r.story);
+        if (!story)
+            continue;
+        QTextCursor c(story);
+        const int last = story->characterCount() - 1;
+        c.setPosition(std::clamp(r.start, 0, last));
+        c.setPosition(std::clamp(r.end(), 0, last), QTextCursor::KeepAnchor);
+        if (!c.hasSelection() && wordAtCaret) {
+            // Inside a word, not at either end of it: that word.
+            const QString text = c.block().text();
+            const int at = c.positionInBlock();
+            if (at > 0 && at < text.size() && isWordChar(text.at(at - 1)) &&
+                isWordChar(text.at(at))) {
+                int s = at;
+                int e = at;
+                while (s > 0 && isWordChar(text.at(s - 1)))
+                    --s;
+                while (e < text.size() && isWordChar(text.at(e)))
+                    ++e;
+                c.setPosition(c.block().position() + s);
+                c.setPosition(c.block().position() + e, QTextCursor::KeepAnchor);
+            }
+        }
+        cursors.append(c);
+    }
+    return cursors;
+}
+
+QTextCursor Editor::primarySelection() const
+{
+    const DocumentPosition caret = m_document->caretPosition();
+    for (const QTextCursor &c : rangeCursors(false)) {
+        if (m_document->storyId(c.document()) == caret.story &&
+            c.selectionStart() <= caret.offset && caret.offset <= c.selectionEnd())
+            return c;
+    }
+    return caretCursor();
+}
+
+void Editor::setCaret(int story, int anchor, int position)
+{
+    const int start = std::min(anchor, position);
+    m_document->setSelections({DocumentRange{story, start, std::abs(position - anchor)}},
+                              DocumentPosition{story, position});
+}
+
+// ---- character formatting
+
+QTextCharFormat Editor::typingFormat() const
+{
+    if (m_pending.valid && m_pending.at == m_document->caretPosition())
+        return m_pending.format;
+    return RichEditDocument::typingFormat(caretCursor());
+}
+
+void Editor::changeCharFormat(const QString &undoText,
+                              const std::function<void(QTextCharFormat &)> &change)
+{
+    bool changed = false;
+    m_document->beginEdit(undoText);
+    for (const QTextCursor &range : rangeCursors(true)) {
+        if (!range.hasSelection())
+            continue;
+        changed = true;
+        QTextDocument *story = range.document();
+        QTextCursor c(story);
+        for (RunPart &run : runsIn(story, range.selectionStart(), range.selectionEnd())) {
+            QTextCharFormat f = run.format;
+            change(f);
+            if (f == run.format)
+                continue;
+            c.setPosition(run.start);
+            c.setPosition(run.end, QTextCursor::KeepAnchor);
+            c.setCharFormat(f);
+        }
+        // Empty paragraphs inside the range keep the format for their text to come.
+        for (const QTextBlock &b : blocksIn(story, range.selectionStart(), range.selectionEnd())) {
+            if (b.length() > 1 || b.position() < range.selectionStart())
+                continue;
+            QTextCharFormat f = b.charFormat();
+            change(f);
+            QTextCursor(b).setBlockCharFormat(f);
+        }
+    }
+    m_document->endEdit();
+    if (!changed) {
+        QTextCharFormat f = typingFormat();
+        change(f);
+        m_pending = {true, m_document->caretPosition(), f};
+    }
+}
+
+void Editor::mergeCharFormat(const QTextCharFormat &format, const QString &undoText)
+{
+    bool changed = false;
+    m_document->beginEdit(undoText);
+    for (QTextCursor range : rangeCursors(true)) {
+        if (!range.hasSelection())
+            continue;
+        changed = true;
+        range.mergeCharFormat(format);
+        for (const QTextBlock &b :
+             blocksIn(range.document(), range.selectionStart(), range.selectionEnd())) {
+            if (b.length() == 1 && b.position() >= range.selectionStart())
+                QTextCursor(b).mergeBlockCharFormat(format);
+        }
+    }
+    m_document->endEdit();
+    if (!changed) {
+        QTextCharFormat f = typingFormat();
+        f.merge(format);
+        m_pending = {true, m_document->caretPosition(), f};
+    }
+}
+
+double Editor::nextFontSize(double size, int direction)
+{
+    static constexpr std::array<double, 16> sizes{8,  9,  10, 11, 12, 14, 16, 18,
+                                                  20, 22, 24, 26, 28, 36, 48, 72};
+    if (direction > 0) {
+        for (const double s : sizes) {
+            if (s > size)
+                return s;
+        }
+        return std::min(1638.0, (std::floor(size / 10) + 1) * 10);
+    }
+    if (size <= sizes.front())
+        return std::max(1.0, std::ceil(size) - 1);
+    if (size > sizes.back())
+        return std::max(sizes.back(), (std::ceil(size / 10) - 1) * 10);
+    for (auto it = sizes.rbegin(); it != sizes.rend(); ++it) {
+        if (*it < size)
+            return *it;
+    }
+    return sizes.front();
+}
+
+void Editor::stepFontSize(int direction)
+{
+    const double base = m_document->mainStory()->defaultFont().pointSizeF();
+    changeCharFormat(direction > 0 ? tr("Grow Font") : tr("Shrink Font"),
+                     [direction, base](QTextCharFormat &f) {
+                         const double size = f.fontPointSize() > 0 ? f.fontPointSize() : base;
+                         const double next = nextFontSize(size, direction);
+                         f.setFontPointSize(next);
+                         f.setProperty(ModelProperty::ComplexScriptSize, next);
+                     });
+}
+
+void Editor::changeCase(TextCase textCase)
+{
+    const DocumentPosition caret = m_document->caretPosition();
+    QList<DocumentRange> after;
+    m_document->beginEdit(textCase == TextCase::Upper ? tr("Upper Case") : tr("Lower Case"));
+    const QList<QTextCursor> ranges = rangeCursors(true);
+    // From the last range back, so that a change of length (German sharp s
+    // becomes SS) leaves the earlier ranges where they are.
+    for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
+        if (!range->hasSelection())
+            continue;
+        QTextDocument *story = range->document();
+        const int start = range->selectionStart();
+        int length = range->selectionEnd() - start;
+        const QList<RunPart> runs = runsIn(story, range->selectionStart(), range->selectionEnd());
+        for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+            QTextCursor c(story);
+            c.setPosition(run->start);
+            c.setPosition(run->end, QTextCursor::KeepAnchor);
+            const QString text = c.selectedText();
+            if (text.contains(QChar::ObjectReplacementCharacter))
+                continue; // pictures and objects stay
+            const QString changed = textCase == TextCase::Upper ? text.toUpper() : text.toLower();
+            if (changed == text)
+                continue;
+            // Paragraph ends stay what they are.
+            c.insertText(changed, run->format);
+            length += int(changed.size() - text.size());
+        }
+        after.prepend(DocumentRange{m_document->storyId(story), start, length});
+    }
+    m_document->endEdit();
+    if (!after.isEmpty())
+        m_document->setSelections(after, DocumentPosition{caret.story, after.last().end()});
+}
+
+// ---- paragraph formatting
+
+void Editor::changeBlockFormat(const QString &undoText,
+                               const std::function<void(QTextBlockFormat &)> &change)
+{
+    m_document->beginEdit(undoText);
+    for (const QTextCursor &range : rangeCursors(false)) {
+        for (const QTextBlock &b :
+             blocksIn(range.document(), range.selectionStart(), range.selectionEnd())) {
+            QTextBlockFormat f = b.blockFormat();
+            change(f);
+            if (f != b.blockFormat())
+                QTextCursor(b).setBlockFormat(f);
+        }
+    }
+    m_document->endEdit();
+}
+
+std::optional<Editor::ListKind> Editor::listKind(const RichEditDocument &document,
+                                                 const QTextBlockFormat &format)
+{
+    const int instance = format.intProperty(ModelProperty::ListInstance);
+    if (instance <= 0 || !document.lists().instance(instance))
+        return std::nullopt;
+    if (document.lists().level(instance, 0).format == NumberFormat::Bullet)
+        return ListKind::Bulleted;
+    // A list whose second level shows the first level's number too is an outline.
+    if (document.lists().level(instance, 1).text.contains(QLatin1String("%1")))
+        return ListKind::MultiLevel;
+    return ListKind::Numbered;
+}
+
+void Editor::applyListLevel(QTextBlockFormat &format, int instance, int level) const
+{
+    level = std::clamp(level, 0, ListTable::LevelCount - 1);
+    const ListLevel l = m_document->lists().level(instance, level);
+    format.setProperty(ModelProperty::ListInstance, instance);
+    format.setProperty(ModelProperty::ListLevel, level);
+    format.setLeftMargin(l.indent);
+    format.setTextIndent(-l.hanging);
+}
+
+int Editor::listInstanceFor(ListKind kind, const QTextBlock &first)
+{
+    // Right after an item of a list of that kind, the paragraphs continue it.
+    const QTextBlock previous = first.previous();
+    if (previous.isValid() && listKind(*m_document, previous.blockFormat()) == kind)
+        return previous.blockFormat().intProperty(ModelProperty::ListInstance);
+    ListTable &lists = m_document->lists();
+    if (kind != ListKind::MultiLevel)
+        return lists.createList(kind == ListKind::Bulleted ? NumberFormat::Bullet
+                                                           : NumberFormat::Decimal);
+    AbstractList outline;
+    outline.name = QStringLiteral("Outline");
+    QString text;
+    for (int i = 0; i < ListTable::LevelCount; ++i) {
+        text += QStringLiteral("%%1.").arg(i + 1);
+        ListLevel level;
+        level.format = NumberFormat::Decimal;
+        level.text = text;
+        level.indent = OutlineIndent[i];
+        level.hanging = OutlineHanging[i];
+        outline.levels.append(level);
+    }
+    ListInstance instance;
+    instance.abstractId = lists.addAbstract(outline);
+    return lists.addInstance(instance);
+}
+
+void Editor::toggleList(ListKind kind)
+{
+    const QList<QTextCursor> ranges = rangeCursors(false);
+    bool all = true;
+    QTextBlock first;
+    for (const QTextCursor &range : ranges) {
+        for (const QTextBlock &b :
+             blocksIn(range.document(), range.selectionStart(), range.selectionEnd())) {
+            if (!first.isValid())
+                first = b;
+            all = all && listKind(*m_document, b.blockFormat()) == kind;
+        }
+    }
+    if (!first.isValid())
+        return;
+    const QString text = kind == ListKind::Bulleted   ? tr("Bullets")
+                         : kind == ListKind::Numbered ? tr("Numbering")
+                                                      : tr("Multilevel List");
+    if (all) {
+        const StyleSheet &styles = m_document->styles();
+        changeBlockFormat(text, [&styles](QTextBlockFormat &f) {
+            const QTextBlockFormat style =
+                styles.resolvedBlockFormat(f.stringProperty(ModelProperty::ParagraphStyle));
+            f.clearProperty(ModelProperty::ListInstance);
+            f.clearProperty(ModelProperty::ListLevel);
+            f.setLeftMargin(style.leftMargin());
+            f.setTextIndent(style.textIndent());
+        });
+        return;
+    }
+    const int instance = listInstanceFor(kind, first);
+    changeBlockFormat(text, [this, instance](QTextBlockFormat &f) {
+        const int level = f.intProperty(ModelProperty::ListInstance) > 0
+                              ? f.intProperty(ModelProperty::ListLevel)
+                              : 0;
+        applyListLevel(f, instance, level);
+    });
+}
+
+void Editor::changeIndent(int direction)
+{
+    const int limit = std::max(720, m_document->sectionProperties(0).textWidth() - 720);
+    changeBlockFormat(direction > 0 ? tr("Increase Indent") : tr("Decrease Indent"),
+                      [this, direction, limit](QTextBlockFormat &f) {
+                          const int instance = f.intProperty(ModelProperty::ListInstance);
+                          if (instance > 0 && m_document->lists().instance(instance)) {
+                              applyListLevel(f, instance,
+                                             f.intProperty(ModelProperty::ListLevel) + direction);
+                              return;
+                          }
+                          // To the next half-inch stop.
+                          const int left = int(f.leftMargin());
+                          const int next = direction > 0 ? (left / 720 + 1) * 720
+                                                         : ((left + 719) / 720 - 1) * 720;
+                          f.setLeftMargin(std::clamp(next, 0, limit));
+                      });
+}
+
+// ---- text
+
+void Editor::typeText(const QString &text, bool overwrite)
+{
+    if (text.isEmpty())
+        return;
+    QTextCursor c = primarySelection();
+    QTextDocument *story = c.document();
+    const int storyId = m_document->storyId(story);
+    const QTextCharFormat format = typingFormat();
+    const bool replacing = c.hasSelection() || (overwrite && !c.atBlockEnd());
+    const bool word = std::all_of(text.begin(), text.end(), isWordChar);
+    const bool continues =
+        !replacing && m_typing.valid && m_typing.story == storyId && m_typing.end == c.position() &&
+        m_typing.undoIndex == m_document->undoStack()->index() &&
+        m_typing.since.elapsed() < TypingPauseMs && !(word && !m_typing.lastWasWord);
+    // The story merges typing into its last step while it is marked
+    // modified; a new word, a pause or a jump starts a step of its own.
+    if (!continues)
+        story->setModified(false);
+    if (replacing) {
+        m_document->beginEdit(tr("Typing"));
+        if (!c.hasSelection()) {
+            const int room = c.block().position() + c.block().length() - 1 - c.position();
+            c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor,
+                           std::min(room, int(text.size())));
+        }
+        c.insertText(text, format);
+        m_document->endEdit();
+    } else {
+        c.insertText(text, format);
+    }
+    m_pending.valid = false;
+    m_typing.valid = true;
+    m_typing.story = storyId;
+    m_typing.end = c.position();
+    m_typing.undoIndex = m_document->undoStack()->index();
+    m_typing.lastWasWord = isWordChar(text.back());
+    m_typing.since.start();
+    setCaret(storyId, c.position(), c.position());
+}
+
+void Editor::insertParagraph()
+{
+    QTextCursor c = primarySelection();
+    const int storyId = m_document->storyId(c.document());
+    const QTextCharFormat typing = typingFormat();
+    m_typing.valid = false;
+    m_document->beginEdit(tr("Typing"));
+    c.removeSelectedText();
+    const QTextBlockFormat current = c.blockFormat();
+    QTextBlockFormat next = current;
+    next.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    next.clearProperty(ModelProperty::ColumnBreakBefore);
+    QTextCharFormat nextChar = typing;
+    // A heading is followed by the style its definition names.
+    const QString styleName = current.stringProperty(ModelProperty::ParagraphStyle);
+    const Style *style = m_document->styles().find(styleName);
+    if (c.atBlockEnd() && style && !style->next.isEmpty() && style->next != styleName) {
+        next = m_document->styles().resolvedBlockFormat(style->next);
+        next.setProperty(ModelProperty::ParagraphStyle, style->next);
+        nextChar = m_document->styles().resolvedCharFormat(style->next);
+    }
+    c.insertBlock(next, nextChar);
+    // A section ends with its last paragraph: the break mark moves on.
+    if (current.hasProperty(ModelProperty::SectionBreak)) {
+        QTextCursor prev(c.block().previous());
+        QTextBlockFormat pf = prev.blockFormat();
+        pf.clearProperty(ModelProperty::SectionBreak);
+        prev.setBlockFormat(pf);
+        QTextBlockFormat nf = c.blockFormat();
+        nf.setProperty(ModelProperty::SectionBreak,
+                       current.intProperty(ModelProperty::SectionBreak));
+        c.setBlockFormat(nf);
+    }
+    m_document->endEdit();
+    setCaret(storyId, c.position(), c.position());
+}
+
+void Editor::insertPageBreak()
+{
+    if (m_document->caretPosition().story != MainStoryId)
+        return;
+    m_document->beginEdit(tr("Insert Page Break"));
+    insertParagraph();
+    QTextCursor c = caretCursor();
+    QTextBlockFormat f = c.blockFormat();
+    f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    c.setBlockFormat(f);
+    m_document->endEdit();
+}
+
+bool Editor::deleteSelection(const QString &undoText)
+{
+    const QList<QTextCursor> ranges = rangeCursors(false);
+    if (std::none_of(ranges.begin(), ranges.end(),
+                     [](const QTextCursor &c) { return c.hasSelection(); }))
+        return false;
+    m_typing.valid = false;
+    m_document->beginEdit(undoText);
+    for (auto it = ranges.rbegin(); it != ranges.rend(); ++it)
+        QTextCursor(*it).removeSelectedText();
+    m_document->endEdit();
+    // The document's caret followed the removal to where its range was.
+    const DocumentPosition caret = m_document->caretPosition();
+    setCaret(caret.story, caret.offset, caret.offset);
+    return true;
+}
+
+void Editor::deleteBackward(bool word)
+{
+    if (deleteSelection(tr("Delete")))
+        return;
+    QTextCursor c = caretCursor();
+    m_typing.valid = false;
+    m_document->beginEdit(tr("Delete"));
+    if (word)
+        c.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
+    if (c.hasSelection())
+        c.removeSelectedText();
+    else
+        c.deletePreviousChar();
+    m_document->endEdit();
+    setCaret(m_document->storyId(c.document()), c.position(), c.position());
+}
+
+void Editor::deleteForward(bool word)
+{
+    if (deleteSelection(tr("Delete")))
+        return;
+    QTextCursor c = caretCursor();
+    m_typing.valid = false;
+    m_document->beginEdit(tr("Delete"));
+    if (word)
+        c.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+    if (c.hasSelection())
+        c.removeSelectedText();
+    else
+        c.deleteChar();
+    m_document->endEdit();
+    setCaret(m_document->storyId(c.document()), c.position(), c.position());
+}
+
+void Editor::insertMime(const QMimeData *mime, const QString &undoText)
+{
+    if (!mime)
+        return;
+    m_typing.valid = false;
+    const QTextCharFormat typing = typingFormat();
+    m_document->beginEdit(undoText);
+    deleteSelection(undoText);
+    QTextCursor c = caretCursor();
+    const int storyId = m_document->storyId(c.document());
+    const int start = c.position();
+    bool done = false;
+    if (mime->hasImage()) {
+        const QImage image = qvariant_cast<QImage>(mime->imageData());
+        if (!image.isNull()) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            const QString id = m_document->images().add(png, QStringLiteral("png"));
+            // Pixels at the screen's 96 dots per inch: 15 twips each.
+            m_document->insertInlinePicture({storyId, start}, id,
+                                            QSizeF(image.width() * 15.0, image.height() * 15.0));
+            c.setPosition(start + 1);
+            done = true;
+        }
+    }
+    if (!done && mime->hasHtml())
+        c.insertFragment(QTextDocumentFragment::fromHtml(mime->html()));
+    else if (!done && mime->hasText())
+        c.insertText(mime->text(), typing);
+    m_document->endEdit();
+    setCaret(storyId, c.position(), c.position());
+}
+
+} // namespace richedit

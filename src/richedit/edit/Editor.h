@@ -1,0 +1,112 @@
+#pragma once
+
+#include "richedit/model/RichEditDocument.h"
+
+#include <QElapsedTimer>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+#include <functional>
+#include <optional>
+
+class QMimeData;
+
+namespace richedit {
+
+// Changes a document over its selected ranges, in whichever story holds the
+// caret. Each public change is one undo step however many ranges, paragraphs
+// and side tables it touches, and leaves the document's caret and ranges
+// where a user expects them. No widget: the control, the commands and the
+// main window all edit through this.
+class Editor
+{
+public:
+    explicit Editor(RichEditDocument *document);
+
+    RichEditDocument *document() const { return m_document; }
+
+    // ---- character formatting
+    // Changes every run of every selected range. A caret inside a word
+    // changes that word; elsewhere the change waits for the text typed next.
+    void changeCharFormat(const QString &undoText,
+                          const std::function<void(QTextCharFormat &)> &change);
+    void mergeCharFormat(const QTextCharFormat &format, const QString &undoText);
+    // One step up or down the usual font sizes, each run from its own size.
+    void stepFontSize(int direction);
+    enum class TextCase
+    {
+        Upper,
+        Lower
+    };
+    void changeCase(TextCase textCase);
+    // The format text typed at the caret now takes.
+    QTextCharFormat typingFormat() const;
+
+    // ---- paragraph formatting
+    // Changes every paragraph that a selected range touches.
+    void changeBlockFormat(const QString &undoText,
+                           const std::function<void(QTextBlockFormat &)> &change);
+    enum class ListKind
+    {
+        Bulleted,
+        Numbered,
+        MultiLevel
+    };
+    // Which kind of list a paragraph belongs to, if any.
+    static std::optional<ListKind> listKind(const RichEditDocument &document,
+                                            const QTextBlockFormat &format);
+    // Makes the paragraphs items of such a list, or plain paragraphs again
+    // when they all already are.
+    void toggleList(ListKind kind);
+    // A list item moves a level; any other paragraph a half-inch stop.
+    void changeIndent(int direction);
+
+    // ---- text
+    // Typing: merges with the typing before it into word-sized undo steps.
+    void typeText(const QString &text, bool overwrite = false);
+    // The next typing starts an undo step of its own (the caret jumped).
+    void endTypingRun() { m_typing.valid = false; }
+    void insertParagraph();
+    void insertPageBreak();
+    // Removes the selected ranges; false when nothing was selected.
+    bool deleteSelection(const QString &undoText);
+    // Removes one character or word before or after the caret.
+    void deleteBackward(bool word);
+    void deleteForward(bool word);
+    // Inserts clipboard or dropped content at the caret, replacing the selection.
+    void insertMime(const QMimeData *mime, const QString &undoText);
+
+    // The paragraph font sizes a user steps through, in points.
+    static double nextFontSize(double size, int direction);
+
+private:
+    struct TypingRun
+    {
+        bool valid = false;
+        int story = 0;
+        int end = 0;
+        int undoIndex = 0;
+        bool lastWasWord = false;
+        QElapsedTimer since;
+    };
+    struct PendingFormat
+    {
+        bool valid = false;
+        DocumentPosition at;
+        QTextCharFormat format;
+    };
+
+    QTextCursor caretCursor() const;
+    QList<QTextCursor> rangeCursors(bool wordAtCaret) const;
+    void setCaret(int story, int anchor, int position);
+    // The selection range holding the caret, or the caret alone.
+    QTextCursor primarySelection() const;
+    void applyListLevel(QTextBlockFormat &format, int instance, int level) const;
+    int listInstanceFor(ListKind kind, const QTextBlock &first);
+
+    RichEditDocument *m_document;
+    TypingRun m_typing;
+    PendingFormat m_pending;
+};
+
+} // namespace richedit
