@@ -1,22 +1,31 @@
 #include "Unit1.h"
 #include "fDatumACas.h"
+#include "formats/DocumentFile.h"
+#include "formats/docx/ZipReader.h"
 #include "platform/Application.h"
 #include "platform/ScriptedUiHost.h"
 #include "ribbon/Bar.h"
 #include "ribbon/BarItem.h"
 #include "ribbon/BarManager.h"
 #include "ribbon/Ribbon.h"
+#include "ribbon/RibbonColorGalleryItem.h"
+#include "ribbon/RibbonGroupWidget.h"
 #include "ribbon/RibbonTab.h"
+#include "richedit/edit/SelectionFormat.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 #include "richedit/view/RichEditControl.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -85,6 +94,21 @@ struct Program
     }
     QString activeTab() { return form->dxRibbon->activeTab()->name(); }
     void type(const QString &text) { QTest::keyClicks(editor(), text); }
+    // The widget showing an item of the Home tab.
+    QWidget *homeWidget(const QString &item)
+    {
+        for (const char *group : {"ZalozkaDomuSchranka", "ZalozkaDomuPismo", "ZalozkaDomuOdstavec",
+                                  "ZalozkaDomuStyly", "ZalozkaDomuUpravy"}) {
+            if (RibbonGroupWidget *g = form->dxRibbon->groupWidget(QLatin1String(group)))
+                if (QWidget *w = g->widgetFor(item))
+                    return w;
+        }
+        return nullptr;
+    }
+    SelectionFormat selectionFormat()
+    {
+        return SelectionFormat::capture(*editor()->document(), editor()->editor()->typingFormat());
+    }
 };
 
 float margin(RichEditControl *e, int which)
@@ -113,6 +137,10 @@ private slots:
     void contextualTabsFollowTheCaret();
     void dateAndTimeDialog();
     void plainTextPasteReplacesEveryRange();
+    void homeTabByClickAndKey_data();
+    void homeTabByClickAndKey();
+    void formatsReachTheSavedFile();
+    void fontBoxesShowTheSelection();
     void screenshots();
 };
 
@@ -404,6 +432,13 @@ void AppTest::contextualTabsFollowTheCaret()
     QCOMPARE(p.activeTab(), QStringLiteral("ZalozkaZahlaviZapati"));
     QTest::keyClick(p.editor(), Qt::Key_Escape);
     QVERIFY(!p.tabVisible("ZalozkaZahlaviZapati"));
+    // The tab the user worked in before comes back, not the next one.
+    QCOMPARE(p.activeTab(), QStringLiteral("ZalozkaDomu"));
+    // The tab's caption shows its ampersand.
+    const int index = int(p.form->dxRibbon->tabs().indexOf(
+        p.form->dxRibbon->tab(QStringLiteral("ZalozkaZahlaviZapati"))));
+    QCOMPARE(p.tabCaption("ZalozkaZahlaviZapati"), QStringLiteral("Header & Footer"));
+    QCOMPARE(p.form->dxRibbon->tabBar()->tabText(index), QStringLiteral("Header && Footer"));
 }
 
 void AppTest::dateAndTimeDialog()
@@ -442,6 +477,240 @@ void AppTest::plainTextPasteReplacesEveryRange()
                                           {MainStoryId, 13});
     p.form->bDomuSchrankaVLozitProstyTextClick();
     QCOMPARE(p.editor()->document()->mainStory()->toPlainText(), QStringLiteral(" two X"));
+
+    // Ranges chosen out of document order (the later line first) still
+    // delete the right text.
+    QTextCursor all(p.editor()->document()->mainStory());
+    all.select(QTextCursor::Document);
+    all.insertText(QStringLiteral("first line\nsecond line"));
+    p.editor()->document()->setSelections({{MainStoryId, 11, 6}, {MainStoryId, 0, 5}},
+                                          {MainStoryId, 5});
+    p.form->bDomuSchrankaVLozitProstyTextClick();
+    QCOMPARE(p.editor()->document()->mainStory()->toPlainText(), QStringLiteral("X line\n line"));
+}
+
+// Each row: a click on a Home tab item, a chord typed in the editor, or a
+// value typed into a box, over "alpha" of "alpha beta", and what the
+// selection then shows.
+void AppTest::homeTabByClickAndKey_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("aspect");
+    QTest::addColumn<QVariant>("expected");
+    using F = SelectionFormat;
+    const struct
+    {
+        const char *item;
+        const char *chord;
+        F::Aspect aspect;
+        QVariant expected;
+    } rows[] = {
+        {"bDomuTucne", "Ctrl+B", F::Bold, true},
+        {"bDomuKurziva", "Ctrl+I", F::Italic, true},
+        {"bDomuPodtrzene", "Ctrl+U", F::Underline, true},
+        {"bDomuDvojtePodtrzene", "Ctrl+Shift+D", F::DoubleUnderline, true},
+        {"bDomuPreskrtnute", nullptr, F::StrikeOut, true},
+        {"bDomuDvojtePreskrtnute", nullptr, F::DoubleStrikeOut, true},
+        {"bDomuDolniIndex", "Ctrl+=", F::Subscript, true},
+        {"bDomuHorniIndex", "Ctrl+Shift+=", F::Superscript, true},
+        {"bDomuZvetsitPismo", "Ctrl+]", F::FontSize, 12.0},
+        {"bDomuZmensitPismo", "Ctrl+[", F::FontSize, 10.0},
+        {"bDomuNaStred", "Ctrl+E", F::Alignment, int(Qt::AlignHCenter)},
+        {"bDomuVpravo", "Ctrl+R", F::Alignment, int(Qt::AlignRight)},
+        {"bDomuDoBloku", "Ctrl+J", F::Alignment, int(Qt::AlignJustify)},
+        {"bDomuOdrazky", "Ctrl+Shift+L", F::List, int(Editor::ListKind::Bulleted)},
+        {"bDomuCislovani", nullptr, F::List, int(Editor::ListKind::Numbered)},
+        {"bDomuViceUrovni", nullptr, F::List, int(Editor::ListKind::MultiLevel)},
+        {"bDomuZvetsitOdsazeni", nullptr, F::Alignment, int(Qt::AlignLeft)},
+        {"bRadkovani15", "Ctrl+5", F::LineSpacing, 1.5},
+        {"bRadkovani2", "Ctrl+2", F::LineSpacing, 2.0},
+        {"bRadkovani1", "Ctrl+1", F::LineSpacing, 1.0},
+    };
+    for (const auto &r : rows) {
+        QTest::addRow("click %s", r.item) << "click" << r.item << int(r.aspect) << r.expected;
+        if (r.chord)
+            QTest::addRow("key %s", r.chord) << "key" << r.chord << int(r.aspect) << r.expected;
+    }
+    QTest::newRow("font size typed") << "type"
+                                     << "beVelikostPisma:13" << int(F::FontSize) << QVariant(13.0);
+    QTest::newRow("font name typed")
+        << "type"
+        << "bePismo:Nowhere Sans" << int(F::FontFamily) << QVariant(QStringLiteral("Nowhere Sans"));
+    QTest::newRow("font colour chosen")
+        << "colour"
+        << "bDomuBarvaPisma" << int(F::FontColor) << QVariant(QColor(Qt::blue));
+    QTest::newRow("highlight chosen")
+        << "colour"
+        << "bDomuBarvaPismaPozadi" << int(F::Highlight) << QVariant(QColor(Qt::blue));
+}
+
+void AppTest::homeTabByClickAndKey()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, target);
+    QFETCH(int, aspect);
+    QFETCH(QVariant, expected);
+    ScriptedUiHost host;
+    Program p;
+    RichEditDocument *doc = p.editor()->document();
+    doc->insertText({MainStoryId, 0}, QStringLiteral("alpha beta"));
+    doc->setSelections({{MainStoryId, 0, 5}}, {MainStoryId, 5});
+    QTest::qWait(0);
+    const int steps = doc->undoStack()->index();
+    if (how == u"click") {
+        BarItem *item = p.form->dxBarManager1->item(target);
+        QVERIFY(item);
+        QWidget *widget = p.homeWidget(target);
+        if (widget) {
+            QVERIFY2(widget->isEnabled(), qPrintable(target));
+            QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(4, 4));
+        } else {
+            // An entry of a sub-menu: chosen from its list.
+            QVERIFY2(item->action()->isEnabled(), qPrintable(target));
+            item->action()->trigger();
+        }
+    } else if (how == u"key") {
+        const QKeyCombination chord = QKeySequence(target)[0];
+        QTest::keyClick(p.editor(), chord.key(), chord.keyboardModifiers());
+    } else if (how == u"type") {
+        const QString item = target.section(u':', 0, 0);
+        auto *box = p.homeWidget(item)->findChild<QComboBox *>();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), target.section(u':', 1));
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    } else {
+        qobject_cast<RibbonColorGalleryItem *>(p.form->dxBarManager1->item(target))
+            ->choose(QColor(Qt::blue));
+    }
+    QCOMPARE(p.selectionFormat().value(SelectionFormat::Aspect(aspect)), expected);
+    QCOMPARE(doc->undoStack()->index(), steps + 1);
+    QCOMPARE(host.messages().size(), 0);
+    // A check button shows the state it made.
+    QTest::qWait(0);
+    BarItem *item = p.form->dxBarManager1->item(target);
+    if (item && item->isCheckKind() && aspect != SelectionFormat::LineSpacing)
+        QVERIFY2(item->action()->isChecked(), qPrintable(target));
+    // One undo takes it back, and the screen shows it at once.
+    p.form->dxBarManager1->item(QStringLiteral("bDomuUpravyZpet"))->click();
+    QCOMPARE(doc->undoStack()->index(), steps);
+    QVERIFY(p.selectionFormat().value(SelectionFormat::Aspect(aspect)) != expected ||
+            aspect == SelectionFormat::Alignment);
+}
+
+void AppTest::formatsReachTheSavedFile()
+{
+    // Word by word, a format each, saved as DOCX: the written XML holds them.
+    ScriptedUiHost host;
+    Program p;
+    RichEditDocument *doc = p.editor()->document();
+    const QStringList words{
+        QStringLiteral("bold"),    QStringLiteral("italic"), QStringLiteral("double"),
+        QStringLiteral("dstrike"), QStringLiteral("super"),  QStringLiteral("big"),
+        QStringLiteral("colour"),  QStringLiteral("marked"), QStringLiteral("face")};
+    doc->insertText({MainStoryId, 0}, words.join(u' '));
+    const auto select = [&](int word) {
+        int start = 0;
+        for (int i = 0; i < word; ++i)
+            start += int(words[i].size()) + 1;
+        doc->setSelections({{MainStoryId, start, int(words[word].size())}},
+                           {MainStoryId, start + int(words[word].size())});
+    };
+    const auto press = [&](const char *chord) {
+        const QKeyCombination k = QKeySequence(QLatin1String(chord))[0];
+        QTest::keyClick(p.editor(), k.key(), k.keyboardModifiers());
+    };
+    select(0);
+    press("Ctrl+B");
+    select(1);
+    press("Ctrl+I");
+    select(2);
+    press("Ctrl+Shift+D");
+    select(3);
+    p.form->dxBarManager1->item(QStringLiteral("bDomuDvojtePreskrtnute"))->click();
+    select(4);
+    press("Ctrl+Shift+=");
+    select(5);
+    p.form->dxBarManager1->item(QStringLiteral("beVelikostPisma"))
+        ->command()
+        ->setProperty("value", 13.5);
+    p.form->dxBarManager1->item(QStringLiteral("beVelikostPisma"))->command()->trigger();
+    select(6);
+    qobject_cast<RibbonColorGalleryItem *>(
+        p.form->dxBarManager1->item(QStringLiteral("bDomuBarvaPisma")))
+        ->choose(QColor(0x12, 0x34, 0x56));
+    select(7);
+    qobject_cast<RibbonColorGalleryItem *>(
+        p.form->dxBarManager1->item(QStringLiteral("bDomuBarvaPismaPozadi")))
+        ->choose(QColor(Qt::yellow));
+    select(8);
+    p.form->dxBarManager1->item(QStringLiteral("bePismo"))
+        ->command()
+        ->setProperty("value", QStringLiteral("Liberation Serif"));
+    p.form->dxBarManager1->item(QStringLiteral("bePismo"))->command()->trigger();
+    press("Ctrl+E");
+    press("Ctrl+5");
+    press("Ctrl+Shift+L");
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("formats.docx"));
+    host.answerFile(path);
+    p.form->BSouborUlozitJakoClick();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    formats::ZipReader zip(file.readAll());
+    QByteArray xml;
+    QVERIFY(zip.read(QStringLiteral("word/document.xml"), &xml));
+    for (const char *expected : {"<w:b/>", "<w:i/>", "<w:u w:val=\"double\"/>", "<w:dstrike/>",
+                                 "<w:vertAlign w:val=\"superscript\"/>", "<w:sz w:val=\"27\"/>",
+                                 "<w:color w:val=\"123456\"/>", "<w:highlight w:val=\"yellow\"/>",
+                                 "w:ascii=\"Liberation Serif\"", "<w:jc w:val=\"center\"/>",
+                                 "w:line=\"360\"", "<w:numPr>"})
+        QVERIFY2(xml.contains(expected), expected);
+    // And it reads back with them.
+    RichEditDocument back;
+    QString error;
+    QVERIFY2(formats::DocumentFile::open(path, &back, &error), qPrintable(error));
+    QTextCursor c(back.mainStory());
+    c.setPosition(13 + 2);
+    QVERIFY(c.charFormat().boolProperty(ModelProperty::DoubleUnderline));
+}
+
+void AppTest::fontBoxesShowTheSelection()
+{
+    ScriptedUiHost host;
+    Program p;
+    RichEditDocument *doc = p.editor()->document();
+    doc->insertText({MainStoryId, 0}, QStringLiteral("alpha beta"));
+    QTextCharFormat big;
+    big.setFontPointSize(20);
+    big.setFontFamilies(QStringList{QStringLiteral("Liberation Serif")});
+    QTextCursor c(doc->mainStory());
+    c.setPosition(6);
+    c.setPosition(10, QTextCursor::KeepAnchor);
+    c.mergeCharFormat(big);
+    auto *names = p.homeWidget(QStringLiteral("bePismo"))->findChild<QComboBox *>();
+    auto *sizes = p.homeWidget(QStringLiteral("beVelikostPisma"))->findChild<QComboBox *>();
+    doc->setCaretPosition({MainStoryId, 2});
+    QTRY_COMPARE(sizes->currentText(), QStringLiteral("11"));
+    QCOMPARE(names->currentText(), QStringLiteral("Calibri"));
+    doc->setCaretPosition({MainStoryId, 8});
+    QTRY_COMPARE(sizes->currentText(), QStringLiteral("20"));
+    QCOMPARE(names->currentText(), QStringLiteral("Liberation Serif"));
+    // Mixed: blank.
+    doc->setSelections({{MainStoryId, 0, 10}}, {MainStoryId, 10});
+    QTRY_COMPARE(sizes->currentText(), QString());
+    QCOMPARE(names->currentText(), QString());
+    // A size that is none: a clear message, and the old size stays.
+    doc->setSelections({{MainStoryId, 0, 5}}, {MainStoryId, 5});
+    QTRY_COMPARE(sizes->currentText(), QStringLiteral("11"));
+    host.answerButton(QMessageBox::Ok);
+    sizes->lineEdit()->selectAll();
+    QTest::keyClicks(sizes->lineEdit(), QStringLiteral("abc"));
+    QTest::keyClick(sizes->lineEdit(), Qt::Key_Return);
+    QCOMPARE(host.messages().size(), 1);
+    QVERIFY(host.messages().first().text.contains(QStringLiteral("1 to 1638")));
+    QTRY_COMPARE(sizes->currentText(), QStringLiteral("11"));
 }
 
 void AppTest::screenshots()

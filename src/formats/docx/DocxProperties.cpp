@@ -76,9 +76,16 @@ bool DocxProperties::runChild(XmlScanner &x, QTextCharFormat *f, const DocxTheme
     } else if (n == u"iCs") {
         f->setProperty(ModelProperty::ComplexScriptItalic, x.onOff());
     } else if (n == u"u") {
-        f->setFontUnderline(x.attr("val") != u"none" && x.onOff());
+        const bool on = x.attr("val") != u"none" && x.onOff();
+        f->setFontUnderline(on);
+        f->setProperty(ModelProperty::DoubleUnderline, on && x.attr("val") == u"double");
     } else if (n == u"strike" || n == u"dstrike") {
-        f->setFontStrikeOut(x.onOff());
+        const bool on = x.onOff();
+        // The later of the two wins; turning one off leaves the other alone.
+        if (on || f->boolProperty(ModelProperty::DoubleStrikeOut) == (n == u"dstrike")) {
+            f->setFontStrikeOut(on);
+            f->setProperty(ModelProperty::DoubleStrikeOut, on && n == u"dstrike");
+        }
     } else if (n == u"sz" || n == u"szCs") {
         const int halfPoints = x.intAttr("val", 0);
         if (halfPoints <= 0)

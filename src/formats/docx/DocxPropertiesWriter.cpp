@@ -133,9 +133,17 @@ void DocxPropertiesWriter::writeRun(QXmlStreamWriter &w, const QTextCharFormat &
         if (caps == QFont::SmallCaps || baseCaps == QFont::SmallCaps)
             onOff(w, u"w:smallCaps"_s, caps == QFont::SmallCaps);
     }
-    if (f.fontStrikeOut() != base.fontStrikeOut() || stated(f, base, QTextFormat::FontStrikeOut)) {
+    // A single and a double line through the text exclude each other.
+    const bool doubleStrike = f.fontStrikeOut() && f.boolProperty(ModelProperty::DoubleStrikeOut);
+    const bool baseDoubleStrike =
+        base.fontStrikeOut() && base.boolProperty(ModelProperty::DoubleStrikeOut);
+    if (f.fontStrikeOut() != base.fontStrikeOut() || doubleStrike != baseDoubleStrike ||
+        stated(f, base, QTextFormat::FontStrikeOut)) {
         start();
-        onOff(w, u"w:strike"_s, f.fontStrikeOut());
+        if (!doubleStrike || !f.fontStrikeOut())
+            onOff(w, u"w:strike"_s, f.fontStrikeOut() && !doubleStrike);
+        if (doubleStrike || baseDoubleStrike)
+            onOff(w, u"w:dstrike"_s, doubleStrike);
     }
     if (f.boolProperty(ModelProperty::NoProof) != base.boolProperty(ModelProperty::NoProof) ||
         stated(f, base, ModelProperty::NoProof)) {
@@ -189,9 +197,15 @@ void DocxPropertiesWriter::writeRun(QXmlStreamWriter &w, const QTextCharFormat &
         start();
         valueElement(w, u"w:highlight"_s, highlight);
     }
-    if (f.fontUnderline() != base.fontUnderline()) {
+    const bool doubleUnderline = f.boolProperty(ModelProperty::DoubleUnderline);
+    if (f.fontUnderline() != base.fontUnderline() ||
+        (f.fontUnderline() &&
+         doubleUnderline != base.boolProperty(ModelProperty::DoubleUnderline))) {
         start();
-        valueElement(w, u"w:u"_s, f.fontUnderline() ? u"single"_s : u"none"_s);
+        valueElement(w, u"w:u"_s,
+                     !f.fontUnderline() ? u"none"_s
+                     : doubleUnderline  ? u"double"_s
+                                        : u"single"_s);
     }
     if (back.isValid() && back != brushColor(base, QTextFormat::BackgroundBrush) &&
         highlight.isEmpty()) {

@@ -334,10 +334,13 @@ void RtfReader::characterWord(const QByteArray &w, int v, bool has, QTextCharFor
     } else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" ||
                w == "ulth" || w == "ulwave") {
         c->setFontUnderline(on);
+        c->setProperty(ModelProperty::DoubleUnderline, on && w == "uldb");
     } else if (w == "ulnone") {
         c->setFontUnderline(false);
+        c->setProperty(ModelProperty::DoubleUnderline, false);
     } else if (w == "strike" || w == "striked") {
         c->setFontStrikeOut(on);
+        c->setProperty(ModelProperty::DoubleStrikeOut, on && w == "striked");
     } else if (w == "fs") {
         if (has && v > 0)
             c->setFontPointSize(qBound(1, v, 3276) / 2.0);

@@ -136,9 +136,17 @@ void RtfWriter::writeCharacterProperties(const QTextCharFormat &f, const QTextCh
     };
     toggle("b", f.fontWeight() >= QFont::Bold, base.fontWeight() >= QFont::Bold);
     toggle("i", f.fontItalic(), base.fontItalic());
-    if (f.fontUnderline() != base.fontUnderline())
-        word(out, f.fontUnderline() ? "ul" : "ulnone");
-    toggle("strike", f.fontStrikeOut(), base.fontStrikeOut());
+    const bool doubleUnderline =
+        f.fontUnderline() && f.boolProperty(ModelProperty::DoubleUnderline);
+    if (f.fontUnderline() != base.fontUnderline() ||
+        doubleUnderline !=
+            (base.fontUnderline() && base.boolProperty(ModelProperty::DoubleUnderline)))
+        word(out, !f.fontUnderline() ? "ulnone" : doubleUnderline ? "uldb" : "ul");
+    const bool doubleStrike = f.fontStrikeOut() && f.boolProperty(ModelProperty::DoubleStrikeOut);
+    const bool baseDoubleStrike =
+        base.fontStrikeOut() && base.boolProperty(ModelProperty::DoubleStrikeOut);
+    toggle("strike", f.fontStrikeOut() && !doubleStrike, base.fontStrikeOut() && !baseDoubleStrike);
+    toggle("striked", doubleStrike, baseDoubleStrike);
     toggle("caps", f.fontCapitalization() == QFont::AllUppercase,
            base.fontCapitalization() == QFont::AllUppercase);
     toggle("scaps", f.fontCapitalization() == QFont::SmallCaps,
