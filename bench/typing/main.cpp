@@ -1,6 +1,9 @@
 // Key event to repainted page on the generated 1000-page document: typing and
-// Backspace in the middle of page 500, and Page Down.
+// Backspace in the middle of page 500, and Page Down; then typing again with
+// the whole main window around the editor (ribbon, commands, status bar).
 #include "../common/BenchDocument.h"
+#include "Unit1.h"
+#include "fDatumACas.h"
 #include "richedit/layout/PaginatedLayout.h"
 #include "richedit/view/RichEditControl.h"
 
@@ -37,19 +40,9 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, size_t(double(v.size()) * p))];
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Places the caret in the middle of a long paragraph in the middle of page 500.
+void caretToPage500(RichEditControl &control)
 {
-    QApplication app(argc, argv);
-    RichEditControl control;
-    control.resize(1280, 900);
-    control.show();
-    bench::generateDocument(control.document(), 1000);
-    control.layout()->layoutAll();
-    QApplication::processEvents();
-
-    // The middle of a long paragraph in the middle of page 500.
     const LayoutPage &page = control.layout()->page(499);
     int position = page.start.position;
     for (const PlacedLines &l : page.lines) {
@@ -63,24 +56,60 @@ int main(int argc, char **argv)
     control.setTextCursor(c);
     control.setFocus();
     QApplication::processEvents();
+}
 
+std::vector<double> typeLetters(RichEditControl &control, int count)
+{
     std::vector<double> keys;
     const QString letters = QStringLiteral("the quick brown fox jumps over the lazy dog ");
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < count; ++i) {
         const QChar ch = letters[i % letters.size()];
         keys.push_back(press(control, ch == u' ' ? Qt::Key_Space : Qt::Key_A + (ch.unicode() - 'a'),
                              QString(ch)));
     }
-    std::vector<double> backspaces;
-    for (int i = 0; i < 500; ++i)
-        backspaces.push_back(press(control, Qt::Key_Backspace));
-    std::vector<double> pageDowns;
-    for (int i = 0; i < 100; ++i)
-        pageDowns.push_back(press(control, Qt::Key_PageDown));
+    return keys;
+}
 
-    bench::report("typing.key_median_ms", percentile(keys, 0.5), "ms");
-    bench::report("typing.key_p99_ms", percentile(keys, 0.99), "ms");
-    bench::report("typing.backspace_p99_ms", percentile(backspaces, 0.99), "ms");
-    bench::report("typing.pagedown_p99_ms", percentile(pageDowns, 0.99), "ms");
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    {
+        RichEditControl control;
+        control.resize(1280, 900);
+        control.show();
+        bench::generateDocument(control.document(), 1000);
+        control.layout()->layoutAll();
+        QApplication::processEvents();
+        caretToPage500(control);
+
+        const std::vector<double> keys = typeLetters(control, 500);
+        std::vector<double> backspaces;
+        for (int i = 0; i < 500; ++i)
+            backspaces.push_back(press(control, Qt::Key_Backspace));
+        std::vector<double> pageDowns;
+        for (int i = 0; i < 100; ++i)
+            pageDowns.push_back(press(control, Qt::Key_PageDown));
+
+        bench::report("typing.key_median_ms", percentile(keys, 0.5), "ms");
+        bench::report("typing.key_p99_ms", percentile(keys, 0.99), "ms");
+        bench::report("typing.backspace_p99_ms", percentile(backspaces, 0.99), "ms");
+        bench::report("typing.pagedown_p99_ms", percentile(pageDowns, 0.99), "ms");
+    }
+
+    // The program's window, made as the program makes it, with the document in its editor.
+    TForm1 form;
+    new TfDatumCas(&form);
+    fDatumCas->hide();
+    form.resize(1280, 900);
+    form.show();
+    RichEditControl &editor = *form.dxRichEditControl1;
+    bench::generateDocument(editor.document(), 1000);
+    editor.layout()->layoutAll();
+    QApplication::processEvents();
+    caretToPage500(editor);
+    const std::vector<double> windowKeys = typeLetters(editor, 500);
+    bench::report("typing.window_key_p99_ms", percentile(windowKeys, 0.99), "ms");
     return 0;
 }

@@ -450,6 +450,30 @@ void TestRibbonDesign::dumpToolPrintsTheLoadedDesign()
     QCOMPARE(dump.value(QLatin1String("tabs")).toArray().size(), 11);
     QCOMPARE(dump.value(QLatin1String("actions")).toArray().size(), 171);
 
+    // --commands: a line per command object, with the registry's word on
+    // whether its class works, and the caption a user reads.
+    QProcess commands;
+    commands.start(QStringLiteral(MARLIX_DESIGN_DUMP),
+                   {QStringLiteral("--commands"), QStringLiteral(MARLIX_DESIGN_FILE)});
+    QVERIFY(commands.waitForFinished(60000));
+    QCOMPARE(commands.exitCode(), 0);
+    const QList<QByteArray> lines = commands.readAllStandardOutput().trimmed().split('\n');
+    QCOMPARE(lines.size(), 171);
+    QHash<QString, QJsonObject> byName;
+    for (const QByteArray &line : lines) {
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        QCOMPARE(o.keys(), (QStringList{QStringLiteral("built"), QStringLiteral("caption"),
+                                        QStringLiteral("class"), QStringLiteral("name")}));
+        byName.insert(o.value(QLatin1String("name")).toString(), o);
+    }
+    const QJsonObject bold = byName.value(QStringLiteral("acDomuPismoTucne"));
+    QCOMPARE(bold.value(QLatin1String("class")).toString(), QStringLiteral("ToggleFontBold"));
+    QVERIFY(bold.value(QLatin1String("built")).toBool());
+    QCOMPARE(bold.value(QLatin1String("caption")).toString(), QStringLiteral("Bold"));
+    const QJsonObject find = byName.value(QStringLiteral("acDomuUpravyHledat"));
+    QVERIFY(!find.value(QLatin1String("built")).toBool());
+    QCOMPARE(find.value(QLatin1String("caption")).toString(), QStringLiteral("Find"));
+
     QProcess broken;
     broken.start(QStringLiteral(MARLIX_DESIGN_DUMP), {QStringLiteral("/nonexistent/design.json")});
     QVERIFY(broken.waitForFinished(60000));

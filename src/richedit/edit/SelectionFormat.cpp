@@ -5,6 +5,7 @@
 #include "richedit/model/RichEditDocument.h"
 #include "richedit/model/SectionProperties.h"
 
+#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -13,6 +14,15 @@
 namespace richedit {
 
 namespace {
+
+// Adds the format index; true when it was seen before.
+bool seenBefore(QSet<int> &seen, int formatIndex)
+{
+    if (seen.contains(formatIndex))
+        return true;
+    seen.insert(formatIndex);
+    return false;
+}
 
 constexpr SelectionFormat::Aspect charAspects[] = {
     SelectionFormat::FontFamily, SelectionFormat::FontSize,
@@ -103,6 +113,9 @@ SelectionFormat SelectionFormat::capture(const RichEditDocument &document,
     const QList<DocumentRange> ranges = document.selections();
     bool firstRun = true;
     bool firstBlock = true;
+    // Runs and paragraphs share a handful of formats: each is compared once.
+    QSet<int> seenChar;
+    QSet<int> seenBlock;
     for (const DocumentRange &r : ranges) {
         const QTextDocument *story = document.story(r.story);
         if (!story)
@@ -110,12 +123,13 @@ SelectionFormat SelectionFormat::capture(const RichEditDocument &document,
         const int end = std::max(r.start, r.end());
         const QTextBlock last = story->findBlock(end);
         for (QTextBlock b = story->findBlock(r.start); b.isValid(); b = b.next()) {
-            const QTextBlockFormat bf = b.blockFormat();
+            const bool newBlockFormat = !seenBefore(seenBlock, b.blockFormatIndex());
+            const QTextBlockFormat bf = newBlockFormat ? b.blockFormat() : QTextBlockFormat();
             if (firstBlock) {
                 s.blockFormat = bf;
                 s.listKind = listKindOf(document, bf);
                 firstBlock = false;
-            } else if ((s.mixed & BlockAspects) != BlockAspects) {
+            } else if (newBlockFormat && (s.mixed & BlockAspects) != BlockAspects) {
                 for (const Aspect a : {Alignment, LineSpacing}) {
                     if (!(s.mixed & a) && blockValue(bf, a) != blockValue(s.blockFormat, a))
                         s.mixed |= a;
@@ -126,7 +140,8 @@ SelectionFormat SelectionFormat::capture(const RichEditDocument &document,
             if (r.length > 0 && (s.mixed & CharAspects) != CharAspects) {
                 for (auto it = b.begin(); !it.atEnd(); ++it) {
                     const QTextFragment f = it.fragment();
-                    if (f.position() + f.length() <= r.start || f.position() >= end)
+                    if (f.position() + f.length() <= r.start || f.position() >= end ||
+                        seenBefore(seenChar, f.charFormatIndex()))
                         continue;
                     const QTextCharFormat cf = f.charFormat();
                     if (firstRun) {

@@ -143,11 +143,8 @@ RichEditControl::RichEditControl(QWidget *parent) : QAbstractScrollArea(parent),
         emit modifiedChanged(modified);
         scheduleStateChanged();
     });
-    connect(m_document.undoStack(), &QUndoStack::indexChanged, this, [this] {
-        // Undo and redo change text anywhere: show it at once.
-        viewport()->update();
-        scheduleStateChanged();
-    });
+    connect(m_document.undoStack(), &QUndoStack::indexChanged, this,
+            [this] { scheduleStateChanged(); });
     connect(&m_document, &RichEditDocument::selectionChanged, this, [this] {
         if (!m_pushingSelection)
             followDocumentSelection();
@@ -1421,6 +1418,20 @@ void RichEditControl::cut()
 void RichEditControl::paste()
 {
     m_editor.insertMime(QApplication::clipboard()->mimeData(), tr("Paste"));
+}
+
+void RichEditControl::undo()
+{
+    m_editor.endTypingRun();
+    m_document.undo();
+    viewport()->update();
+}
+
+void RichEditControl::redo()
+{
+    m_editor.endTypingRun();
+    m_document.redo();
+    viewport()->update();
 }
 
 void RichEditControl::selectAll()

@@ -94,8 +94,9 @@ public:
     void cut();
     void paste();
     void selectAll();
-    void undo() { m_document.undo(); }
-    void redo() { m_document.redo(); }
+    // Undo and redo change text anywhere: the view shows it at once.
+    void undo();
+    void redo();
     // Replaces the document with a new, empty one (no file name, clean).
     void newDocument();
 
