@@ -725,6 +725,50 @@ void AppTest::screenshots()
     p.type(QStringLiteral("Dear reader, this letter is not saved yet."));
     QTest::qWait(50);
     QVERIFY(p.form->grab().save(dir + QStringLiteral("/main-window.png")));
+    // The Home tab over a formatted letter, with its marks shown.
+    const auto press = [&](const char *chord) {
+        const QKeyCombination k = QKeySequence(QLatin1String(chord))[0];
+        QTest::keyClick(p.editor(), k.key(), k.keyboardModifiers());
+    };
+    press("Ctrl+A");
+    press("Ctrl+E");
+    press("Ctrl+]");
+    press("Ctrl+]");
+    press("End");
+    p.type(QStringLiteral("\r"));
+    press("Ctrl+L");
+    press("Ctrl+[");
+    press("Ctrl+[");
+    press("Ctrl+Shift+L");
+    p.type(QStringLiteral("Bold and italic\rUnderlined twice\rStruck through"));
+    RichEditDocument *letter = p.editor()->document();
+    const QString all = letter->mainStory()->toPlainText();
+    const auto select = [&](const QString &word) {
+        const int at = int(all.indexOf(word));
+        letter->setSelections({{MainStoryId, at, int(word.size())}},
+                              {MainStoryId, at + int(word.size())});
+    };
+    select(QStringLiteral("Bold"));
+    press("Ctrl+B");
+    select(QStringLiteral("italic"));
+    press("Ctrl+I");
+    select(QStringLiteral("Underlined"));
+    press("Ctrl+Shift+D");
+    select(QStringLiteral("Struck"));
+    p.form->dxBarManager1->item(QStringLiteral("bDomuPreskrtnute"))->click();
+    select(QStringLiteral("reader"));
+    qobject_cast<RibbonColorGalleryItem *>(
+        p.form->dxBarManager1->item(QStringLiteral("bDomuBarvaPismaPozadi")))
+        ->choose(QColor(Qt::yellow));
+    select(QStringLiteral("letter"));
+    qobject_cast<RibbonColorGalleryItem *>(
+        p.form->dxBarManager1->item(QStringLiteral("bDomuBarvaPisma")))
+        ->choose(QColor(0xC0, 0x00, 0x00));
+    p.form->dxBarManager1->item(QStringLiteral("bDomuNestisknuteZnaky"))->click();
+    select(QStringLiteral("Bold"));
+    QTest::qWait(50);
+    QVERIFY(p.form->grab().save(dir + QStringLiteral("/home-tab.png")));
+    p.form->dxBarManager1->item(QStringLiteral("bDomuNestisknuteZnaky"))->click();
     // A footnote at the foot of the page, the whole page in view.
     RichEditDocument *doc = p.editor()->document();
     const int note = doc->createStory(StoryKind::Footnote);

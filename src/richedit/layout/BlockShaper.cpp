@@ -116,7 +116,7 @@ const ShapedBlock *BlockShaper::cached(const QTextBlock &block, qreal width, qre
     const ShapeData *data = dataOf(block);
     if (!data || data->shape.aroundObjects || data->shape.width != width ||
         data->shape.gridPitch != gridPitch || data->shape.revision != block.revision() ||
-        block.layout()->lineCount() == 0)
+        data->shape.blockFormat != block.blockFormatIndex() || block.layout()->lineCount() == 0)
         return nullptr;
     return &data->shape;
 }
@@ -124,7 +124,8 @@ const ShapedBlock *BlockShaper::cached(const QTextBlock &block, qreal width, qre
 const ShapedBlock *BlockShaper::current(const QTextBlock &block)
 {
     const ShapeData *data = dataOf(block);
-    if (!data || data->shape.revision != block.revision() || block.layout()->lineCount() == 0)
+    if (!data || data->shape.revision != block.revision() ||
+        data->shape.blockFormat != block.blockFormatIndex() || block.layout()->lineCount() == 0)
         return nullptr;
     return &data->shape;
 }
@@ -148,6 +149,7 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
     s.gridPitch = gridPitch;
     s.aroundObjects = bool(spanAt);
     s.revision = block.revision();
+    s.blockFormat = block.blockFormatIndex();
 
     const QTextBlockFormat f = block.blockFormat();
     QTextLayout *layout = block.layout();

@@ -29,6 +29,9 @@ struct ShapedBlock
     qreal gridPitch = 0;        // the document grid the lines snapped to
     bool aroundObjects = false; // made for one position only
     int revision = -1;
+    // The paragraph format the lines were made in: a change of alignment or
+    // spacing leaves the text's revision as it was.
+    int blockFormat = -1;
 
     qreal height() const { return lineTop.empty() ? 0 : lineTop.back() + lineHeight.back(); }
     int lineCount() const { return int(lineTop.size()); }

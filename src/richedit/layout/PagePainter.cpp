@@ -197,8 +197,10 @@ void PagePainter::paintLines(PageCanvas *canvas, const LayoutPage &page,
             QTextBlock::iterator it = l.block.begin();
             if (!it.atEnd())
                 cf = it.fragment().charFormat();
+            // A label is never underlined or struck through with its text.
             cf.clearProperty(QTextFormat::TextUnderlineStyle);
             cf.setFontUnderline(false);
+            cf.setFontStrikeOut(false);
             const qreal x = l.areaLeft + bf.leftMargin() + bf.textIndent();
             drawText(canvas, l.label, cf, QPointF(x, l.offset.y() + first.y() + first.ascent()),
                      false);
