@@ -5,6 +5,7 @@
 #include "richedit/commands/CommandRegistry.h"
 #include "richedit/commands/RichEditCommand.h"
 #include "richedit/edit/SelectionFormat.h"
+#include "richedit/layout/PaginatedLayout.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/view/RichEditControl.h"
 
@@ -85,6 +86,10 @@ private slots:
     void keyChordsRunTheirCommands_data();
     void keyChordsRunTheirCommands();
     void selectionsComeInDocumentOrder();
+    void sectionCommands_data();
+    void sectionCommands();
+    void breaksAndFields();
+    void headersAndFootersFromTheRibbon();
     void stateFollowsTheEditorOncePerTurn();
     void saveAsThenOpenRoundTrips();
     void cancelledDialogsChangeNothing();
@@ -458,6 +463,139 @@ void CommandsTest::selectionsComeInDocumentOrder()
     // The control shows what the document says is selected.
     doc->setSelections({{0, 5, 4}}, {0, 9});
     QCOMPARE(control.textCursor().selectedText(), QStringLiteral("line"));
+}
+
+// Each row: a Page Layout command on a two-section document with the
+// selection across the break, what it makes of both sections, and its undo.
+void CommandsTest::sectionCommands_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("landscape") << "SetLandscapePageOrientation"
+                               << "width" << 15840;
+    QTest::newRow("portrait stays") << "SetPortraitPageOrientation"
+                                    << "width" << 12240;
+    QTest::newRow("two columns") << "SetSectionTwoColumns"
+                                 << "columns" << 2;
+    QTest::newRow("three columns") << "SetSectionThreeColumns"
+                                   << "columns" << 3;
+    QTest::newRow("line numbers") << "SetSectionLineNumberingContinuous"
+                                  << "lines" << int(LineNumberRestart::Continuous);
+    QTest::newRow("each page") << "SetSectionLineNumberingRestartNewPage"
+                               << "lines" << int(LineNumberRestart::EachPage);
+}
+
+void CommandsTest::sectionCommands()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, what);
+    QFETCH(int, expected);
+    RichEditControl control;
+    RichEditDocument *doc = control.document();
+    doc->insertText({0, 0}, QStringLiteral("first\nsecond"));
+    doc->insertSectionBreak(2, SectionBreakType::NextPage);
+    QCOMPARE(doc->sectionCount(), 2);
+    doc->setModified(false);
+    const auto value = [&](int section) {
+        const SectionProperties p = doc->sectionProperties(section);
+        return what == u"width"     ? p.pageWidth
+               : what == u"columns" ? p.columns.count
+                                    : int(p.lineNumbering.restart);
+    };
+    const int before = value(0);
+    doc->setSelections({{0, 1, 8}}, {0, 9});
+    run(className);
+    QCOMPARE(value(0), expected);
+    QCOMPARE(value(1), expected);
+    auto c = command(className);
+    CommandRefresher::instance()->refreshNow();
+    QVERIFY(c->isChecked());
+    if (what == u"width" && expected != before) {
+        // The paper turned: the sides and the margins swap.
+        QCOMPARE(doc->sectionProperties(0).pageHeight, 12240);
+        QCOMPARE(doc->sectionProperties(0).margins.top, 1800);
+    }
+    if (before != expected) {
+        doc->undo();
+        QCOMPARE(value(0), before);
+        QCOMPARE(value(1), before);
+        QVERIFY(!doc->isModified());
+    }
+}
+
+void CommandsTest::breaksAndFields()
+{
+    RichEditControl control;
+    RichEditDocument *doc = control.document();
+    doc->insertText({0, 0}, QStringLiteral("onetwo"));
+    doc->setCaretPosition({0, 3});
+    run(QStringLiteral("InsertSectionBreakOddPage"));
+    QCOMPARE(doc->sectionCount(), 2);
+    QCOMPARE(doc->sectionProperties(1).breakType, SectionBreakType::OddPage);
+    QCOMPARE(doc->caretPosition(), (DocumentPosition{0, 4}));
+    run(QStringLiteral("InsertColumnBreak"));
+    QVERIFY(doc->mainStory()
+                ->findBlock(doc->caretPosition().offset)
+                .blockFormat()
+                .boolProperty(ModelProperty::ColumnBreakBefore));
+    run(QStringLiteral("InsertPageBreak"));
+    QCOMPARE(
+        doc->mainStory()->findBlock(doc->caretPosition().offset).blockFormat().pageBreakPolicy(),
+        QTextFormat::PageBreak_AlwaysBefore);
+    run(QStringLiteral("InsertPageNumberField"));
+    const QTextCharFormat field = formatAt(doc->mainStory(), doc->caretPosition().offset - 1);
+    QCOMPARE(doc->field(field.intProperty(ModelProperty::FieldId))->instruction,
+             QStringLiteral("PAGE"));
+    // Each was one step.
+    for (int i = 0; i < 4; ++i)
+        doc->undo();
+    QCOMPARE(doc->mainStory()->toPlainText(), QStringLiteral("onetwo"));
+    QCOMPARE(doc->sectionCount(), 1);
+}
+
+void CommandsTest::headersAndFootersFromTheRibbon()
+{
+    RichEditControl control;
+    control.resize(800, 600);
+    RichEditDocument *doc = control.document();
+    doc->insertText({0, 0}, QStringLiteral("first\nsecond"));
+    doc->insertSectionBreak(5, SectionBreakType::NextPage);
+    control.layout()->layoutAll();
+    doc->setCaretPosition({0, 3});
+    auto close = command(QStringLiteral("ClosePageHeaderFooter"));
+    CommandRefresher::instance()->refreshNow();
+    QVERIFY(!close->isEnabled());
+    run(QStringLiteral("EditPageHeader"));
+    QCOMPARE(doc->storyKind(control.activeStory()), StoryKind::Header);
+    const int firstHeader = control.activeStory();
+    control.editor()->typeText(QStringLiteral("Head"));
+    run(QStringLiteral("GoToPageFooter"));
+    QCOMPARE(doc->storyKind(control.activeStory()), StoryKind::Footer);
+    run(QStringLiteral("GoToPageHeader"));
+    QCOMPARE(control.activeStory(), firstHeader);
+    // The next section's header shows the first one's, linked.
+    run(QStringLiteral("GoToNextPageHeaderFooter"));
+    QCOMPARE(control.caretPage(), 1);
+    QCOMPARE(control.activeStory(), firstHeader);
+    auto link = command(QStringLiteral("ToggleHeaderFooterLinkToPrevious"));
+    CommandRefresher::instance()->refreshNow();
+    QVERIFY(link->isEnabled() && link->isChecked());
+    run(QStringLiteral("ToggleHeaderFooterLinkToPrevious"));
+    QVERIFY(control.activeStory() != firstHeader);
+    QCOMPARE(doc->story(control.activeStory())->toPlainText(), QStringLiteral("Head"));
+    CommandRefresher::instance()->refreshNow();
+    QVERIFY(!link->isChecked());
+    run(QStringLiteral("GoToPreviousPageHeaderFooter"));
+    QCOMPARE(control.activeStory(), firstHeader);
+    run(QStringLiteral("ToggleDifferentFirstPage"));
+    QVERIFY(doc->sectionProperties(0).differentFirstPage);
+    doc->undo();
+    QVERIFY(!doc->sectionProperties(0).differentFirstPage);
+    // Closing goes back to the body, where the caret was.
+    run(QStringLiteral("ClosePageHeaderFooter"));
+    QCOMPARE(control.activeStory(), MainStoryId);
+    QCOMPARE(doc->caretPosition(), (DocumentPosition{0, 3}));
 }
 
 void CommandsTest::stateFollowsTheEditorOncePerTurn()

@@ -36,6 +36,8 @@ CommandRegistry::CommandRegistry()
     addCharacterCommands(*this);
     addCharacterValueCommands(*this);
     addParagraphCommands(*this);
+    addSectionCommands(*this);
+    addHeaderFooterCommands(*this);
     addPendingCommands(*this);
     RichEditControl::setCommandLookup(
         [this](const QString &className) -> QAction * { return shared(className); });

@@ -51,6 +51,8 @@ void addViewCommands(CommandRegistry &registry);
 void addCharacterCommands(CommandRegistry &registry);
 void addCharacterValueCommands(CommandRegistry &registry);
 void addParagraphCommands(CommandRegistry &registry);
+void addSectionCommands(CommandRegistry &registry);
+void addHeaderFooterCommands(CommandRegistry &registry);
 void addPendingCommands(CommandRegistry &registry);
 
 } // namespace richedit

@@ -25,6 +25,7 @@ CommandState CommandState::capture(RichEditControl *control)
     s.hasSelection = ranges.size() > 1 || ranges.first().length > 0;
     s.inTable = document->isSelectionInTable();
     s.inHeaderOrFooter = document->isSelectionInHeaderOrFooter();
+    s.section = control->editor()->sectionAtCaret();
     if (ranges.size() == 1 && ranges.first().length == 1) {
         const QTextDocument *story = document->story(ranges.first().story);
         s.objectSelected =

@@ -17,6 +17,8 @@ struct CommandState
     bool hasSelection = false;
     bool inTable = false;
     bool inHeaderOrFooter = false;
+    // The section holding the caret (for a header or footer, the first that shows it).
+    int section = 0;
     bool objectSelected = false;
     // The document is protected against editing.
     bool isProtected = false;

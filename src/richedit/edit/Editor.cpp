@@ -399,6 +399,66 @@ void Editor::changeIndent(int direction)
                       });
 }
 
+// ---- sections
+
+int Editor::sectionAtCaret() const
+{
+    const DocumentPosition caret = m_document->caretPosition();
+    if (caret.story == MainStoryId)
+        return m_document->sectionOfBlock(caretCursor().block());
+    const auto shows = [this, &caret](int section) {
+        for (const StoryKind kind : {StoryKind::Header, StoryKind::Footer}) {
+            for (int t = 0; t < HeaderFooterTypeCount; ++t) {
+                if (m_document->headerFooterStory(section, kind, HeaderFooterType(t)) ==
+                    caret.story)
+                    return true;
+            }
+        }
+        return false;
+    };
+    if (m_storySection >= 0 && m_storySection < m_document->sectionCount() && shows(m_storySection))
+        return m_storySection;
+    for (int i = 0; i < m_document->sectionCount(); ++i) {
+        if (shows(i))
+            return i;
+    }
+    return 0;
+}
+
+void Editor::changeSections(const QString &undoText,
+                            const std::function<void(SectionProperties &)> &change)
+{
+    int first = sectionAtCaret();
+    int last = first;
+    if (m_document->caretPosition().story == MainStoryId) {
+        for (const DocumentRange &r : m_document->selections()) {
+            QTextDocument *story = m_document->mainStory();
+            first = std::min(first, m_document->sectionOfBlock(story->findBlock(r.start)));
+            last = std::max(last, m_document->sectionOfBlock(story->findBlock(r.end())));
+        }
+    }
+    m_document->beginEdit(undoText);
+    for (int i = first; i <= last; ++i) {
+        SectionProperties p = m_document->sectionProperties(i);
+        change(p);
+        if (!(p == m_document->sectionProperties(i)))
+            m_document->setSectionProperties(i, p);
+    }
+    m_document->endEdit();
+}
+
+void Editor::changeSettings(const QString &undoText,
+                            const std::function<void(DocumentSettings &)> &change)
+{
+    DocumentSettings settings = m_document->settings();
+    change(settings);
+    if (settings == m_document->settings())
+        return;
+    m_document->beginEdit(undoText);
+    m_document->setSettings(settings);
+    m_document->endEdit();
+}
+
 // ---- text
 
 void Editor::typeText(const QString &text, bool overwrite)
@@ -489,6 +549,46 @@ void Editor::insertPageBreak()
     f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     c.setBlockFormat(f);
     m_document->endEdit();
+}
+
+void Editor::insertColumnBreak()
+{
+    if (m_document->caretPosition().story != MainStoryId)
+        return;
+    m_document->beginEdit(tr("Insert Column Break"));
+    insertParagraph();
+    QTextCursor c = caretCursor();
+    QTextBlockFormat f = c.blockFormat();
+    f.setProperty(ModelProperty::ColumnBreakBefore, true);
+    c.setBlockFormat(f);
+    m_document->endEdit();
+}
+
+void Editor::insertSectionBreak(SectionBreakType type)
+{
+    if (m_document->caretPosition().story != MainStoryId)
+        return;
+    m_typing.valid = false;
+    m_document->beginEdit(tr("Insert Section Break"));
+    deleteSelection(tr("Insert Section Break"));
+    const int at = m_document->caretPosition().offset;
+    m_document->insertSectionBreak(at, type);
+    m_document->endEdit();
+    // The text after the caret starts the new section.
+    const QTextBlock next = m_document->mainStory()->findBlock(at).next();
+    const int position = next.isValid() ? next.position() : at;
+    setCaret(MainStoryId, position, position);
+}
+
+void Editor::insertField(const QString &instruction, const QString &result)
+{
+    m_typing.valid = false;
+    m_document->beginEdit(tr("Insert Field"));
+    deleteSelection(tr("Insert Field"));
+    const DocumentPosition at = m_document->caretPosition();
+    m_document->insertField(at, instruction, result);
+    m_document->endEdit();
+    setCaret(at.story, at.offset + int(result.size()), at.offset + int(result.size()));
 }
 
 bool Editor::deleteSelection(const QString &undoText)

@@ -61,6 +61,20 @@ public:
     // A list item moves a level; any other paragraph a half-inch stop.
     void changeIndent(int direction);
 
+    // ---- sections
+    // The section holding the caret: for a header or footer, the section
+    // whose page it is edited on (setStorySection), else the first showing it.
+    int sectionAtCaret() const;
+    // Which section's header or footer is being edited: a linked one is
+    // shown by several.
+    void setStorySection(int section) { m_storySection = section; }
+    // Changes every section the selection touches.
+    void changeSections(const QString &undoText,
+                        const std::function<void(SectionProperties &)> &change);
+    // Changes document-wide settings.
+    void changeSettings(const QString &undoText,
+                        const std::function<void(DocumentSettings &)> &change);
+
     // ---- text
     // Typing: merges with the typing before it into word-sized undo steps.
     void typeText(const QString &text, bool overwrite = false);
@@ -68,6 +82,11 @@ public:
     void endTypingRun() { m_typing.valid = false; }
     void insertParagraph();
     void insertPageBreak();
+    void insertColumnBreak();
+    // Ends the section at the caret's paragraph; the next starts as `type` says.
+    void insertSectionBreak(SectionBreakType type);
+    // A field with its current result, at the caret.
+    void insertField(const QString &instruction, const QString &result);
     // Removes the selected ranges; false when nothing was selected.
     bool deleteSelection(const QString &undoText);
     // Removes one character or word before or after the caret.
@@ -107,6 +126,7 @@ private:
     RichEditDocument *m_document;
     TypingRun m_typing;
     PendingFormat m_pending;
+    int m_storySection = -1;
 };
 
 } // namespace richedit

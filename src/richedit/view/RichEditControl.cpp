@@ -151,6 +151,7 @@ RichEditControl::RichEditControl(QWidget *parent) : QAbstractScrollArea(parent),
     });
     connect(&m_document, &RichEditDocument::documentReset, this, [this] {
         m_story = MainStoryId;
+        m_bodyCaret = -1;
         m_extraRanges.clear();
         m_cursor = QTextCursor(m_document.mainStory());
         if (m_activeView != ViewType::PrintLayout)
@@ -315,22 +316,32 @@ QList<QTextCursor> RichEditControl::selectionCursors() const
     return all;
 }
 
+int RichEditControl::caretPage() const
+{
+    return m_story == MainStoryId ? m_locator.caret(m_cursor.position()).page : m_storyPage;
+}
+
 void RichEditControl::returnToMainText()
 {
     if (m_story == MainStoryId)
         return;
     m_story = MainStoryId;
     m_cursor = QTextCursor(m_document.mainStory());
-    if (m_layout->laidOutPageCount() > 0) {
+    if (m_bodyCaret >= 0) {
+        m_cursor.setPosition(std::min(m_bodyCaret, m_document.mainStory()->characterCount() - 1));
+    } else if (m_layout->laidOutPageCount() > 0) {
         const int page = std::min(m_storyPage, m_layout->laidOutPageCount() - 1);
         m_cursor.setPosition(m_layout->page(page).start.position);
     }
+    m_bodyCaret = -1;
     m_extraRanges.clear();
     cursorChanged();
 }
 
 void RichEditControl::editHeaderFooter(int page, StoryKind kind)
 {
+    if (m_story == MainStoryId)
+        m_bodyCaret = m_cursor.position();
     if (page < 0 || page >= m_layout->laidOutPageCount())
         return;
     const LayoutPage &p = m_layout->page(page);
@@ -341,6 +352,7 @@ void RichEditControl::editHeaderFooter(int page, StoryKind kind)
     }
     m_story = story;
     m_storyPage = page;
+    m_editor.setStorySection(p.section);
     m_cursor = QTextCursor(m_document.story(story));
     m_cursor.movePosition(QTextCursor::End);
     m_extraRanges.clear();
@@ -349,6 +361,8 @@ void RichEditControl::editHeaderFooter(int page, StoryKind kind)
 
 void RichEditControl::editTextBox(int page, int objectId)
 {
+    if (m_story == MainStoryId)
+        m_bodyCaret = m_cursor.position();
     const FloatingObject *obj = m_document.floatingObject(objectId);
     if (!obj || obj->kind != FloatingObject::Kind::TextBox || !m_document.story(obj->textBoxStory))
         return;
@@ -363,6 +377,8 @@ void RichEditControl::editTextBox(int page, int objectId)
 
 void RichEditControl::editNote(int page, int storyId)
 {
+    if (m_story == MainStoryId)
+        m_bodyCaret = m_cursor.position();
     const StoryKind kind = m_document.storyKind(storyId);
     if ((kind != StoryKind::Footnote && kind != StoryKind::Endnote) || !m_document.story(storyId))
         return;

@@ -73,7 +73,10 @@ public:
     void setTextCursor(const QTextCursor &cursor);
     QList<QTextCursor> selectionCursors() const;
     int activeStory() const { return m_story; }
-    // Leaves the header, footer or text box being edited for the main text.
+    // The page showing the caret (or the header, footer or note being edited).
+    int caretPage() const;
+    // Leaves the header, footer or text box being edited for the main text,
+    // where the caret was before.
     void returnToMainText();
     // Starts editing the header or footer of a page.
     void editHeaderFooter(int page, StoryKind kind);
@@ -234,6 +237,7 @@ private:
     int m_story = MainStoryId;
     int m_storyPage = 0;
     int m_storyObject = 0; // the text box being edited
+    int m_bodyCaret = -1;  // where the caret was in the main text, while another story is edited
     qreal m_desiredX = -1;
     bool m_overwrite = false;
     bool m_showWhitespace = false;
