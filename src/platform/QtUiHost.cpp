@@ -1,5 +1,7 @@
 #include "platform/QtUiHost.h"
 
+#include <QDialog>
+
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -78,4 +80,9 @@ std::optional<QString> QtUiHost::password(QWidget *parent, const PasswordQuestio
     if (!accepted)
         return std::nullopt;
     return text;
+}
+
+int QtUiHost::dialog(QDialog *dialog)
+{
+    return dialog->exec();
 }

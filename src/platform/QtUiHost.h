@@ -9,4 +9,5 @@ public:
     QMessageBox::StandardButton message(QWidget *parent, const Message &message) override;
     FileAnswer file(QWidget *parent, const FileQuestion &question) override;
     std::optional<QString> password(QWidget *parent, const PasswordQuestion &question) override;
+    int dialog(QDialog *dialog) override;
 };

@@ -1,6 +1,10 @@
 #include "platform/ScriptedUiHost.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDebug>
+#include <QDialog>
+#include <QMetaProperty>
 
 ScriptedUiHost::ScriptedUiHost() : m_previous(UiHost::setCurrent(this)) {}
 
@@ -34,6 +38,11 @@ void ScriptedUiHost::answerPasswordCancelled()
     m_answers.emplace_back(std::optional<QString>());
 }
 
+void ScriptedUiHost::answerDialog(const DialogAnswer &answer)
+{
+    m_answers.emplace_back(answer);
+}
+
 QList<UiHost::Message> ScriptedUiHost::messages() const
 {
     QList<Message> result;
@@ -65,7 +74,7 @@ template<typename T> std::optional<T> ScriptedUiHost::take()
 
 QMessageBox::StandardButton ScriptedUiHost::message(QWidget *, const Message &message)
 {
-    m_questions.append({Kind::Message, message, {}, {}});
+    m_questions.append({Kind::Message, message, {}, {}, {}});
     // A single button is its own answer.
     const int buttons = message.buttons.toInt();
     if (buttons != 0 && (buttons & (buttons - 1)) == 0)
@@ -75,12 +84,46 @@ QMessageBox::StandardButton ScriptedUiHost::message(QWidget *, const Message &me
 
 UiHost::FileAnswer ScriptedUiHost::file(QWidget *, const FileQuestion &question)
 {
-    m_questions.append({Kind::File, {}, question, {}});
+    m_questions.append({Kind::File, {}, question, {}, {}});
     return take<FileAnswer>().value_or(FileAnswer{});
 }
 
 std::optional<QString> ScriptedUiHost::password(QWidget *, const PasswordQuestion &question)
 {
-    m_questions.append({Kind::Password, {}, {}, question});
+    m_questions.append({Kind::Password, {}, {}, question, {}});
     return take<std::optional<QString>>().value_or(std::nullopt);
+}
+
+int ScriptedUiHost::dialog(QDialog *dialog)
+{
+    m_questions.append({Kind::Dialog, {}, {}, {}, dialog->objectName()});
+    const std::optional<DialogAnswer> answer = take<DialogAnswer>();
+    if (!answer)
+        return QDialog::Rejected;
+    dialog->setResult(QDialog::Rejected);
+    for (const auto &[name, value] : answer->fields) {
+        QWidget *field = dialog->findChild<QWidget *>(name);
+        if (!field) {
+            qWarning("ScriptedUiHost: the dialog %s has no field %s",
+                     qPrintable(dialog->objectName()), qPrintable(name));
+            ++m_unexpected;
+            continue;
+        }
+        // An editable combo box takes typed text; others their user property.
+        if (auto *combo = qobject_cast<QComboBox *>(field); combo && combo->isEditable())
+            combo->setCurrentText(value.toString());
+        else
+            field->metaObject()->userProperty().write(field, value);
+    }
+    for (const QString &name : answer->clicks) {
+        if (auto *button = dialog->findChild<QAbstractButton *>(name))
+            button->click();
+        else
+            ++m_unexpected;
+    }
+    if (answer->accept)
+        dialog->accept();
+    else
+        dialog->reject();
+    return dialog->result();
 }

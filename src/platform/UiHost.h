@@ -6,11 +6,13 @@
 
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 // The one door every modal question of the program goes through: message boxes, file
-// dialogs and password prompts. The program asks UiHost::current(); the running program
-// answers with QtUiHost, tests install a ScriptedUiHost and answer without showing anything.
+// dialogs, password prompts and the program's own dialogs. The program asks UiHost::current(); the
+// running program answers with QtUiHost, tests install a ScriptedUiHost and answer without showing
+// anything.
 class UiHost
 {
 public:
@@ -66,6 +68,8 @@ public:
     virtual FileAnswer file(QWidget *parent, const FileQuestion &question) = 0;
     // nullopt when the prompt was cancelled.
     virtual std::optional<QString> password(QWidget *parent, const PasswordQuestion &question) = 0;
+    // Runs one of the program's own dialogs modally: QDialog::Accepted or Rejected.
+    virtual int dialog(QDialog *dialog) = 0;
 
     // The host in charge: the one last installed, else the Qt one.
     static UiHost &current();

@@ -5,6 +5,7 @@
 #include "richedit/commands/CommandRegistry.h"
 #include "richedit/commands/RichEditCommand.h"
 #include "richedit/edit/SelectionFormat.h"
+#include "richedit/edit/TextSearch.h"
 #include "richedit/layout/PaginatedLayout.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/view/RichEditControl.h"
@@ -90,6 +91,9 @@ private slots:
     void sectionCommands();
     void breaksAndFields();
     void headersAndFootersFromTheRibbon();
+    void searchFinds_data();
+    void searchFinds();
+    void findAndReplaceDialog();
     void stateFollowsTheEditorOncePerTurn();
     void saveAsThenOpenRoundTrips();
     void cancelledDialogsChangeNothing();
@@ -596,6 +600,103 @@ void CommandsTest::headersAndFootersFromTheRibbon()
     run(QStringLiteral("ClosePageHeaderFooter"));
     QCOMPARE(control.activeStory(), MainStoryId);
     QCOMPARE(doc->caretPosition(), (DocumentPosition{0, 3}));
+}
+
+// Each row: the options, where the search starts, and the ranges it finds
+// one after another (story 0 is the main text, 1 the header).
+void CommandsTest::searchFinds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("flags"); // 1 case, 2 whole words, 4 regular expression, 8 up
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QList<int>>("found"); // story, start, length, wrapped
+    QTest::newRow("any case, on through the header and round")
+        << "the" << 0 << 5 << QList<int>{0, 15, 3, 0, 1, 0, 3, 0, 0, 0, 3, 1};
+    QTest::newRow("match case") << "The" << 1 << 1 << QList<int>{0, 0, 3, 1, 0, 0, 3, 1};
+    QTest::newRow("whole words") << "he" << 2 << 0 << QList<int>{1, 4, 2, 0};
+    QTest::newRow("regular expression") << "o.e" << 4 << 0 << QList<int>{0, 19, 3, 0};
+    QTest::newRow("upwards") << "the" << 8 << 5 << QList<int>{0, 0, 3, 0, 1, 0, 3, 1};
+    QTest::newRow("nowhere") << "zebra" << 0 << 0 << QList<int>{};
+}
+
+void CommandsTest::searchFinds()
+{
+    QFETCH(QString, text);
+    QFETCH(int, flags);
+    QFETCH(int, from);
+    QFETCH(QList<int>, found);
+    RichEditDocument doc;
+    doc.insertText({0, 0}, QStringLiteral("The cat sat on the one mat"));
+    const int header = doc.ensureHeaderFooter(0, StoryKind::Header, HeaderFooterType::Odd);
+    doc.insertText({header, 0}, QStringLiteral("the he"));
+    SearchOptions o;
+    o.text = text;
+    o.matchCase = flags & 1;
+    o.wholeWords = flags & 2;
+    o.regularExpression = flags & 4;
+    o.backward = flags & 8;
+    const TextSearch search(&doc);
+    DocumentPosition at{0, from};
+    if (found.isEmpty())
+        QVERIFY(!search.findNext(o, at));
+    for (int i = 0; i + 3 < found.size(); i += 4) {
+        const auto match = search.findNext(o, at);
+        QVERIFY(match);
+        const int story = found[i] == 1 ? header : 0;
+        QCOMPARE(match->range, (DocumentRange{story, found[i + 1], found[i + 2]}));
+        QCOMPARE(match->wrapped, bool(found[i + 3]));
+        at = {story, o.backward ? match->range.start : match->range.end()};
+    }
+}
+
+void CommandsTest::findAndReplaceDialog()
+{
+    RichEditControl control;
+    control.resize(800, 600);
+    RichEditDocument *doc = control.document();
+    doc->insertText({0, 0}, QStringLiteral("one two one three one"));
+    doc->setModified(false);
+    ScriptedUiHost host;
+    // Find next twice from the start, then close.
+    host.answerDialog({{{QStringLiteral("findText"), QStringLiteral("one")}},
+                       {QStringLiteral("findNextButton"), QStringLiteral("findNextButton")},
+                       false});
+    run(QStringLiteral("SearchFind"));
+    QCOMPARE(host.questions().last().dialog, QStringLiteral("FindReplaceDialog"));
+    QCOMPARE(doc->selections().first(), (DocumentRange{0, 8, 3}));
+    // Find Next repeats it without a dialog.
+    run(QStringLiteral("SearchFindNext"));
+    QCOMPARE(doc->selections().first(), (DocumentRange{0, 18, 3}));
+    // A bad pattern is refused with a message, and nothing moves.
+    host.answerDialog({{{QStringLiteral("findText"), QStringLiteral("(one")},
+                        {QStringLiteral("regularExpression"), true}},
+                       {QStringLiteral("findNextButton")},
+                       false});
+    run(QStringLiteral("SearchFind"));
+    QVERIFY(host.messages().last().text.contains(QStringLiteral("not a regular expression")));
+    QCOMPARE(doc->selections().first(), (DocumentRange{0, 18, 3}));
+    // Replace All is one step and says how many it replaced.
+    host.answerDialog({{{QStringLiteral("findText"), QStringLiteral("one")},
+                        {QStringLiteral("replaceText"), QStringLiteral("1")},
+                        {QStringLiteral("regularExpression"), false}},
+                       {QStringLiteral("replaceAllButton")},
+                       false});
+    run(QStringLiteral("SearchReplace"));
+    QCOMPARE(doc->mainStory()->toPlainText(), QStringLiteral("1 two 1 three 1"));
+    QVERIFY(host.messages().last().text.contains(QStringLiteral("3 replacements")));
+    doc->undo();
+    QCOMPARE(doc->mainStory()->toPlainText(), QStringLiteral("one two one three one"));
+    QVERIFY(!doc->isModified());
+    // Replace: the selected match is replaced and the next one found.
+    doc->setSelections({{0, 0, 3}}, {0, 3});
+    host.answerDialog({{{QStringLiteral("findText"), QStringLiteral("one")},
+                        {QStringLiteral("replaceText"), QStringLiteral("ONE")}},
+                       {QStringLiteral("replaceButton")},
+                       false});
+    run(QStringLiteral("SearchReplace"));
+    QCOMPARE(doc->mainStory()->toPlainText(), QStringLiteral("ONE two one three one"));
+    QCOMPARE(doc->selections().first(), (DocumentRange{0, 8, 3}));
+    QCOMPARE(host.unexpectedQuestions(), 0);
 }
 
 void CommandsTest::stateFollowsTheEditorOncePerTurn()

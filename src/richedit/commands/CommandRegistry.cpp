@@ -38,6 +38,7 @@ CommandRegistry::CommandRegistry()
     addParagraphCommands(*this);
     addSectionCommands(*this);
     addHeaderFooterCommands(*this);
+    addSearchCommands(*this);
     addPendingCommands(*this);
     RichEditControl::setCommandLookup(
         [this](const QString &className) -> QAction * { return shared(className); });

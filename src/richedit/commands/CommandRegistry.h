@@ -53,6 +53,7 @@ void addCharacterValueCommands(CommandRegistry &registry);
 void addParagraphCommands(CommandRegistry &registry);
 void addSectionCommands(CommandRegistry &registry);
 void addHeaderFooterCommands(CommandRegistry &registry);
+void addSearchCommands(CommandRegistry &registry);
 void addPendingCommands(CommandRegistry &registry);
 
 } // namespace richedit

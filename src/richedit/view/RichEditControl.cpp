@@ -390,6 +390,34 @@ void RichEditControl::editNote(int page, int storyId)
     cursorChanged();
 }
 
+void RichEditControl::selectRange(const DocumentRange &range)
+{
+    const StoryKind kind = m_document.storyKind(range.story);
+    if (range.story == MainStoryId) {
+        returnToMainText();
+    } else if (range.story != m_story) {
+        m_layout->layoutAll();
+        for (int page = 0; page < m_layout->laidOutPageCount(); ++page) {
+            const LayoutPage &p = m_layout->page(page);
+            if ((kind == StoryKind::Header && p.headerStory == range.story) ||
+                (kind == StoryKind::Footer && p.footerStory == range.story)) {
+                editHeaderFooter(page, kind);
+                break;
+            }
+            for (const PlacedObject &o : p.objects) {
+                const FloatingObject *object = m_document.floatingObject(o.objectId);
+                if (object && object->textBoxStory == range.story) {
+                    editTextBox(page, o.objectId);
+                    break;
+                }
+            }
+            if (m_story == range.story)
+                break;
+        }
+    }
+    m_document.setSelections({range}, DocumentPosition{range.story, range.end()});
+}
+
 void RichEditControl::followEditedNote()
 {
     // A note that grows or shrinks may move its reference, and itself, to

@@ -84,6 +84,9 @@ public:
     void editTextBox(int page, int objectId);
     // Moves editing into a footnote or endnote shown on a page.
     void editNote(int page, int storyId);
+    // Selects a range of any story and shows it: a header or footer on the
+    // first page showing it, a text box where it is placed.
+    void selectRange(const DocumentRange &range);
 
     // Paragraph marks, spaces, tabs and line breaks drawn on screen.
     bool showsWhitespace() const { return m_showWhitespace; }
