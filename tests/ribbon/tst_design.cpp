@@ -470,9 +470,9 @@ void TestRibbonDesign::dumpToolPrintsTheLoadedDesign()
     QCOMPARE(bold.value(QLatin1String("class")).toString(), QStringLiteral("ToggleFontBold"));
     QVERIFY(bold.value(QLatin1String("built")).toBool());
     QCOMPARE(bold.value(QLatin1String("caption")).toString(), QStringLiteral("Bold"));
-    const QJsonObject find = byName.value(QStringLiteral("acDomuUpravyHledat"));
-    QVERIFY(!find.value(QLatin1String("built")).toBool());
-    QCOMPARE(find.value(QLatin1String("caption")).toString(), QStringLiteral("Find"));
+    const QJsonObject font = byName.value(QStringLiteral("acDomuPismoDialog"));
+    QVERIFY(!font.value(QLatin1String("built")).toBool());
+    QCOMPARE(font.value(QLatin1String("caption")).toString(), QStringLiteral("Font..."));
 
     QProcess broken;
     broken.start(QStringLiteral(MARLIX_DESIGN_DUMP), {QStringLiteral("/nonexistent/design.json")});
