@@ -34,7 +34,7 @@ void DocxReader::fail(const QString &part, const QString &message)
 
 bool DocxReader::readPart(const QString &part, QByteArray *bytes)
 {
-    if (!m_package.read(part, bytes)) {
+    if (!m_package.read(part, bytes, DocxPackage::MaxXmlPartSize)) {
         fail(QString(), m_package.errorString());
         return false;
     }
@@ -715,7 +715,7 @@ SectionProperties DocxReader::readSection(XmlScanner &x, const QString &part)
                                       : restart == u"newSection" ? LineNumberRestart::EachSection
                                                                  : LineNumberRestart::EachPage;
             s.lineNumbering.countBy = qMax(1, x.intAttr("countBy", 1));
-            s.lineNumbering.start = x.intAttr("start", 0) + 1;
+            s.lineNumbering.start = qBound(0, x.intAttr("start", 0), ListTable::MaxStart - 1) + 1;
             s.lineNumbering.distance = x.intAttr("distance", 360);
         } else if (x.is("titlePg")) {
             s.differentFirstPage = x.onOff();

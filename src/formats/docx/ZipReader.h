@@ -35,15 +35,18 @@ public:
     QStringList names() const { return m_names; }
     // The stored name matching `name` ignoring case, or empty.
     QString find(const QString &name) const;
-    // The inflated bytes; false with errorString() on damage or a limit.
-    bool read(const QString &name, QByteArray *out);
+    // The inflated bytes, at most `limit` of them; false with errorString()
+    // on damage or a limit. Limits are checked while inflating, so a bomb
+    // stops after a few megabytes, not at the limit of the whole package.
+    bool read(const QString &name, QByteArray *out, qint64 limit = MaxEntrySize);
 
 private:
     QByteArray m_bytes; // libzip reads from this buffer
     zip *m_zip = nullptr;
     QStringList m_names;
     QString m_error;
-    qint64 m_total = 0;
+    qint64 m_total = 0;           // bytes inflated so far, all entries
+    qint64 m_totalCompressed = 0; // their compressed size
 };
 
 } // namespace formats
