@@ -2,10 +2,15 @@
 
 #include "DocumentFormat.h"
 
+#include <QStringConverter>
+
+#include <optional>
+
 namespace formats {
 
-// Plain text: UTF-8 or UTF-16 (with a byte order mark), or the legacy
-// 8-bit code page when the bytes are not valid UTF-8. One paragraph a line.
+// Plain text: UTF-8, UTF-16 (with a byte order mark, or without one when
+// the NUL bytes show it), or the legacy 8-bit code page when the bytes are
+// not valid UTF-8. One paragraph a line.
 class PlainTextFormat : public DocumentFormat
 {
 public:
@@ -18,6 +23,9 @@ public:
                QString *error) const override;
 
     static QString decode(const QByteArray &bytes);
+    // UTF-16 without a byte order mark: text mostly of Latin script has a
+    // NUL in every other byte, on the odd places for little endian.
+    static std::optional<QStringConverter::Encoding> utf16WithoutMark(const QByteArray &head);
 };
 
 } // namespace formats
