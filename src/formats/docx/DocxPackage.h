@@ -30,6 +30,8 @@ public:
     // errorString() when the package is unusable.
     bool open();
     QString errorString() const { return m_error; }
+    // See ZipReader::limitExceeded().
+    bool limitExceeded() const { return m_zip.limitExceeded(); }
 
     QString mainPart() const { return m_mainPart; }
     // The part's relationships by id (parsed once).

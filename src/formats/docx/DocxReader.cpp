@@ -929,8 +929,11 @@ QString DocxReader::imageId(const QString &part, QStringView relId)
     if (it != m_images.cend())
         return *it;
     QByteArray bytes;
-    // A missing picture leaves a gap; it does not stop the document.
+    // A missing or damaged picture leaves a gap; it does not stop the
+    // document. One that inflates past the limits stops it: a zip bomb.
     if (!m_package.hasPart(r.target) || !m_package.read(r.target, &bytes)) {
+        if (m_package.limitExceeded())
+            fail(QString(), m_package.errorString());
         note(tr("missing pictures"));
         return QString();
     }

@@ -450,8 +450,14 @@ void DocxStoryWriter::writeRun(QStringView text, const QTextCharFormat &format,
         case 0xFFFC:
             writeObject(format);
             break;
+        case u'\r':
+            break;
         default:
-            break; // not allowed in XML
+            // Not allowed in XML: shown as the replacement character, as
+            // the other writers show it (noncharacters are left out).
+            if (c < 0xFDD0 || c > 0xFDEF)
+                writeText(QStringView(u"\uFFFD"), &textOpen);
+            break;
         }
     }
     flush(text.size());
@@ -494,18 +500,8 @@ bool DocxStoryWriter::writeNoteMark(QStringView text, const QTextCharFormat &for
 
 void DocxStoryWriter::writeText(QStringView text, bool *open)
 {
-    // Surrogates must come in pairs; a lone one would make the part invalid.
-    QString clean;
-    clean.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            clean += c;
-            clean += text[++i];
-        } else if (!c.isSurrogate()) {
-            clean += c;
-        }
-    }
+    // Cleaned here already: the xml:space decision looks at the text.
+    const QString clean = cleanText(text);
     if (clean.isEmpty())
         return;
     if (!*open) {

@@ -77,7 +77,9 @@ bool ZipReader::read(const QString &name, QByteArray *out, qint64 limit)
         return false;
     }
     const qint64 compressed = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : 0;
+    m_limitExceeded = false;
     auto tooLarge = [&] {
+        m_limitExceeded = true;
         m_error = tr("the part %1 inflates to more than %2 MB, more than this program opens")
                       .arg(name)
                       .arg(limit >> 20);
@@ -117,6 +119,7 @@ bool ZipReader::read(const QString &name, QByteArray *out, qint64 limit)
             (m_total > RatioCheckSize && m_total > m_totalCompressed * MaxRatio)) {
             m_error = tr("the part %1 inflates to more data than a document holds (a zip bomb?)")
                           .arg(name);
+            m_limitExceeded = true;
             ok = false;
             break;
         }

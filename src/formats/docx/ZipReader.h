@@ -30,6 +30,9 @@ public:
     // False with errorString() when the bytes are no readable archive.
     bool isOpen() const { return m_zip != nullptr; }
     QString errorString() const { return m_error; }
+    // Whether the last failed read stopped at a size or ratio limit (rather
+    // than at damage): such a package is refused whole.
+    bool limitExceeded() const { return m_limitExceeded; }
 
     // Entry names as stored (case kept).
     QStringList names() const { return m_names; }
@@ -45,6 +48,7 @@ private:
     zip *m_zip = nullptr;
     QStringList m_names;
     QString m_error;
+    bool m_limitExceeded = false;
     qint64 m_total = 0;           // bytes inflated so far, all entries
     qint64 m_totalCompressed = 0; // their compressed size
 };

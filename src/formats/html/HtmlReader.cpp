@@ -489,14 +489,32 @@ void HtmlReader::convertBlock(const QTextBlock &block)
     if (!table || table->cellAt(block.position()).firstPosition() != block.position())
         c.setBlockCharFormat(base);
     // Collected first: setting formats merges fragments under the iterator.
-    QList<QTextFragment> fragments;
+    struct Piece
+    {
+        int position, length;
+        QTextCharFormat format;
+    };
+    QList<Piece> pieces;
     for (auto it = block.begin(); !it.atEnd(); ++it)
-        fragments.append(it.fragment());
-    for (const QTextFragment &fragment : std::as_const(fragments)) {
+        pieces.append(
+            {it.fragment().position(), it.fragment().length(), it.fragment().charFormat()});
+    QList<Piece> unread;
+    for (const Piece &piece : std::as_const(pieces)) {
         QTextCursor range(c);
-        range.setPosition(fragment.position());
-        range.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-        range.setCharFormat(convertChar(fragment.charFormat(), base));
+        range.setPosition(piece.position);
+        range.setPosition(piece.position + piece.length, QTextCursor::KeepAnchor);
+        const QTextCharFormat converted = convertChar(piece.format, base);
+        range.setCharFormat(converted);
+        if (piece.format.isImageFormat() &&
+            converted.stringProperty(ModelProperty::ImageId).isEmpty())
+            unread.append(piece);
+    }
+    // A picture that may not or cannot be read leaves no placeholder.
+    for (qsizetype i = unread.size() - 1; i >= 0; --i) {
+        QTextCursor range(c);
+        range.setPosition(unread[i].position);
+        range.setPosition(unread[i].position + unread[i].length, QTextCursor::KeepAnchor);
+        range.removeSelectedText();
     }
 }
 

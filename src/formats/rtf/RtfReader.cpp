@@ -727,7 +727,7 @@ void RtfReader::control(const RtfToken &t)
         // know. NUL and the other control characters are no text (text()
         // drops them).
         int code = t.parameter < 0 ? t.parameter + 65536 : t.parameter;
-        if (code < 0 || code > 0xFFFF)
+        if (t.parameter < -32768 || t.parameter > 0xFFFF)
             code = QChar::ReplacementCharacter;
         text(QString(QChar(char16_t(code))));
         m_skip = s.unicodeSkip;
