@@ -80,6 +80,16 @@ bool PlainTextFormat::read(QIODevice *device, richedit::RichEditDocument *docume
         *error = device->errorString();
         return false;
     }
+    // Old Macintosh files end lines with CR alone.
+    const qint64 lines = qMax(bytes.count('\n'), bytes.count('\r')) + 1;
+    if (lines > MaxParagraphs) {
+        *error =
+            QCoreApplication::translate(
+                "formats", "the text has %1 lines, more than the %2 paragraphs this program opens")
+                .arg(lines)
+                .arg(MaxParagraphs);
+        return false;
+    }
     QString text = decode(bytes);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');

@@ -22,6 +22,12 @@ public:
     bool write(const richedit::RichEditDocument &document, QIODevice *device,
                QString *error) const override;
 
+    // The most paragraphs a document may have (a few thousand pages of
+    // text): opening, laying out and saving take some microseconds each, so
+    // a file of millions of empty lines is refused instead of taking minutes
+    // and gigabytes. The DOCX reader keeps the same bound.
+    static constexpr qint64 MaxParagraphs = 200000;
+
     static QString decode(const QByteArray &bytes);
     // UTF-16 without a byte order mark: text mostly of Latin script has a
     // NUL in every other byte, on the odd places for little endian.

@@ -6,6 +6,8 @@
 // same inputs. Each is named after what it catches.
 #include "DocxFixtures.h"
 
+#include "formats/PlainTextFormat.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QRandomGenerator>
@@ -159,9 +161,16 @@ inline QList<Hostile> hostileFiles(double scale)
     });
 
     // ---- growth
-    add("txt-empty-lines", "lines.txt", O::Opens, "", [=] { return QByteArray(n(5000000), '\n'); });
-    add("docx-empty-paragraphs", "empty.docx", O::Opens, "",
-        [=] { return hostileDocx(body(QByteArray("<w:p/>").repeated(n(1000000)))); });
+    // Up to a bound the paragraphs open; past it they are refused at once.
+    const qint64 lines = n(5000000);
+    const qint64 paragraphs = n(1000000);
+    const bool linesFit = lines <= formats::PlainTextFormat::MaxParagraphs;
+    const bool paragraphsFit = paragraphs <= formats::PlainTextFormat::MaxParagraphs;
+    add("txt-empty-lines", "lines.txt", linesFit ? O::Opens : O::Refused, "more than the",
+        [=] { return QByteArray(lines, '\n'); });
+    add("docx-empty-paragraphs", "empty.docx", paragraphsFit ? O::Opens : O::Refused,
+        "more than 200000 paragraphs",
+        [=] { return hostileDocx(body(QByteArray("<w:p/>").repeated(paragraphs))); });
     add("txt-single-giant-word", "word.txt", O::Opens, "",
         [=] { return QByteArray(n(50 << 20), 'x'); });
     add("docx-inflates-over-the-part-limit", "large.docx", O::Refused, "more than 64 MB", [=] {

@@ -3,6 +3,7 @@
 #include "DocxStoryReader.h"
 #include "XmlScanner.h"
 
+#include "formats/PlainTextFormat.h"
 #include "formats/SymbolFontText.h"
 
 #include "richedit/model/ModelProperty.h"
@@ -30,6 +31,15 @@ void DocxReader::fail(const QString &part, const QString &message)
 {
     if (m_error.isEmpty())
         m_error = part.isEmpty() ? message : tr("%1, %2").arg(part, message);
+}
+
+bool DocxReader::countParagraph()
+{
+    if (++m_paragraphs <= PlainTextFormat::MaxParagraphs)
+        return true;
+    fail(QString(), tr("the document has more than %1 paragraphs, more than this program opens")
+                        .arg(PlainTextFormat::MaxParagraphs));
+    return false;
 }
 
 bool DocxReader::readPart(const QString &part, QByteArray *bytes)
