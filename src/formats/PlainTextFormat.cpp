@@ -93,6 +93,24 @@ bool PlainTextFormat::read(QIODevice *device, richedit::RichEditDocument *docume
     QString text = decode(bytes);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
+    qsizetype lineStart = 0;
+    for (qsizetype line = 1;; ++line) {
+        qsizetype end = text.indexOf(u'\n', lineStart);
+        if (end < 0)
+            end = text.size();
+        if (end - lineStart > MaxParagraphLength) {
+            *error = QCoreApplication::translate(
+                         "formats", "line %1 has %2 characters, more than the %3 a paragraph "
+                                    "may have in this program")
+                         .arg(line)
+                         .arg(end - lineStart)
+                         .arg(MaxParagraphLength);
+            return false;
+        }
+        if (end == text.size())
+            break;
+        lineStart = end + 1;
+    }
     // A final line break ends the last paragraph; it starts no new one.
     if (text.endsWith(u'\n'))
         text.chop(1);

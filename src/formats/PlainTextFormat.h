@@ -27,6 +27,10 @@ public:
     // a file of millions of empty lines is refused instead of taking minutes
     // and gigabytes. The DOCX reader keeps the same bound.
     static constexpr qint64 MaxParagraphs = 200000;
+    // The longest paragraph: shaping takes some tens of bytes and a few
+    // hundred nanoseconds a character, so a line of 50 million characters
+    // would take gigabytes and half a minute to lay out.
+    static constexpr qint64 MaxParagraphLength = qint64(1) << 20;
 
     static QString decode(const QByteArray &bytes);
     // UTF-16 without a byte order mark: text mostly of Latin script has a

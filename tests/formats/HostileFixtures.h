@@ -171,8 +171,10 @@ inline QList<Hostile> hostileFiles(double scale)
     add("docx-empty-paragraphs", "empty.docx", paragraphsFit ? O::Opens : O::Refused,
         "more than 200000 paragraphs",
         [=] { return hostileDocx(body(QByteArray("<w:p/>").repeated(paragraphs))); });
-    add("txt-single-giant-word", "word.txt", O::Opens, "",
-        [=] { return QByteArray(n(50 << 20), 'x'); });
+    const qint64 word = n(50 << 20);
+    add("txt-single-giant-word", "word.txt",
+        word <= formats::PlainTextFormat::MaxParagraphLength ? O::Opens : O::Refused,
+        "characters, more than the", [=] { return QByteArray(word, 'x'); });
     add("docx-inflates-over-the-part-limit", "large.docx", O::Refused, "more than 64 MB", [=] {
         // Words of varied letters: a ratio like a real document's, not a bomb's.
         QRandomGenerator random(14);
