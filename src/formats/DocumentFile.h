@@ -13,7 +13,7 @@ class DocumentFormat;
 class FormatRegistry;
 
 // Opening and saving document files: what the editor's load and save
-// commands call. Errors name the file and what is wrong.
+// commands call. Errors name the file's whole path and what is wrong.
 class DocumentFile
 {
 public:
@@ -24,9 +24,13 @@ public:
     static bool open(const QString &fileName, richedit::RichEditDocument *document, QString *error,
                      const FormatRegistry &registry, QStringList *simplified = nullptr);
 
-    // Writes to a temporary file beside `fileName` and renames it over the
-    // target only when everything was written, so a failed save leaves the
-    // old file as it was. A null `format` picks it by the extension.
+    // Makes the whole file in memory, writes it to a hidden temporary file
+    // beside `fileName` (".NAME.marlix-save-PID-N") and renames that over
+    // the target only when everything was written and synced, so a failed
+    // save leaves the old file as it was; temporaries a killed save of the
+    // same target left behind are removed. Errors name the whole path and
+    // say why (a full disk, a missing folder, no permission). A null
+    // `format` picks it by the extension.
     static bool save(const QString &fileName, const richedit::RichEditDocument &document,
                      const DocumentFormat *format, QString *error);
 

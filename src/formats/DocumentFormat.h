@@ -43,6 +43,16 @@ public:
                       QStringList *simplified) const = 0;
     virtual bool write(const richedit::RichEditDocument &document, QIODevice *device,
                        QString *error) const = 0;
+    // read() for the bytes of the file `fileName`: a format whose documents
+    // refer to files beside them (HTML's style sheets and pictures) finds
+    // them from there. Others read the bytes alone.
+    virtual bool readFile(QIODevice *device, const QString &fileName,
+                          richedit::RichEditDocument *document, QString *error,
+                          QStringList *simplified) const
+    {
+        Q_UNUSED(fileName);
+        return read(device, document, error, simplified);
+    }
 
     // "Word Document (*.docx *.docm)"
     QString filter() const;

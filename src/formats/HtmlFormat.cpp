@@ -31,7 +31,14 @@ SniffResult HtmlFormat::sniff(const QByteArray &head) const
 }
 
 bool HtmlFormat::read(QIODevice *device, richedit::RichEditDocument *document, QString *error,
-                      QStringList *) const
+                      QStringList *simplified) const
+{
+    // Without a file to stand beside, the page reads nothing but itself.
+    return readFile(device, QString(), document, error, simplified);
+}
+
+bool HtmlFormat::readFile(QIODevice *device, const QString &fileName,
+                          richedit::RichEditDocument *document, QString *error, QStringList *) const
 {
     const QByteArray bytes = device->readAll();
     if (bytes.isEmpty() && !device->atEnd()) {
@@ -39,7 +46,7 @@ bool HtmlFormat::read(QIODevice *device, richedit::RichEditDocument *document, Q
         return false;
     }
     // Pages say their encoding rarely; UTF-8 first, as for plain text.
-    HtmlReader(document).read(PlainTextFormat::decode(bytes));
+    HtmlReader(document, fileName).read(PlainTextFormat::decode(bytes));
     return true;
 }
 

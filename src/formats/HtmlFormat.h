@@ -13,6 +13,8 @@ public:
     SniffResult sniff(const QByteArray &head) const override;
     bool read(QIODevice *device, richedit::RichEditDocument *document, QString *error,
               QStringList *simplified) const override;
+    bool readFile(QIODevice *device, const QString &fileName, richedit::RichEditDocument *document,
+                  QString *error, QStringList *simplified) const override;
     bool write(const richedit::RichEditDocument &document, QIODevice *device,
                QString *error) const override;
 };

@@ -1,12 +1,17 @@
 // libFuzzer entry point for one document reader, chosen at build time
-// (MARLIX_FUZZ_FORMAT). Whatever the reader accepts is written back as
-// DOCX as well, so the writers see the odd models damaged input makes.
+// (MARLIX_FUZZ_FORMAT). Whatever the reader accepts is laid out (list
+// labels included) and written back as DOCX, so the layout and the writers
+// see the odd models damaged input makes; a save that succeeds must read
+// back, else the input is a crash.
 // The DOCX target takes input that is no ZIP as the document part of a
 // package, so the mutations reach the XML readers past the ZIP checksums.
 #include "formats/DocxFormat.h"
+#include "formats/HtmlFormat.h"
+#include "formats/PlainTextFormat.h"
 #include "formats/RtfFormat.h"
 #include "formats/docx/ZipWriter.h"
 
+#include "richedit/layout/PaginatedLayout.h"
 #include "richedit/model/RichEditDocument.h"
 
 #include <QBuffer>
@@ -14,6 +19,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <type_traits>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -58,9 +65,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Format format;
     if (!format.read(&in, &doc, &error, nullptr))
         return 0;
+    // The document owns its layout.
+    (new richedit::PaginatedLayout(&doc))->layoutAll();
     QByteArray written;
     QBuffer out(&written);
     out.open(QIODevice::WriteOnly);
-    formats::DocxFormat().write(doc, &out, &error);
+    if (!formats::DocxFormat().write(doc, &out, &error))
+        return 0; // refused with a reason: no broken file reported as saved
+    QBuffer back(&written);
+    back.open(QIODevice::ReadOnly);
+    richedit::RichEditDocument reread;
+    if (!formats::DocxFormat().read(&back, &reread, &error, nullptr)) {
+        std::fprintf(stderr, "saved package does not read back: %s\n", qPrintable(error));
+        std::abort();
+    }
     return 0;
 }

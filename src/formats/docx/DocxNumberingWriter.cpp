@@ -1,12 +1,11 @@
 #include "DocxNumberingWriter.h"
 
 #include "DocxPropertiesWriter.h"
+#include "XmlWriter.h"
 
 #include "formats/SymbolFontText.h"
 
 #include "richedit/model/ListTable.h"
-
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 
@@ -40,13 +39,13 @@ QString DocxNumberingWriter::formatName(NumberFormat f)
     return u"decimal"_s;
 }
 
-static void value(QXmlStreamWriter &w, const QString &name, const QString &v)
+static void value(XmlWriter &w, const QString &name, const QString &v)
 {
     w.writeEmptyElement(name);
     w.writeAttribute(u"w:val"_s, v);
 }
 
-static void writeLevel(QXmlStreamWriter &w, int index, const ListLevel &l)
+static void writeLevel(XmlWriter &w, int index, const ListLevel &l)
 {
     w.writeStartElement(u"w:lvl"_s);
     w.writeAttribute(u"w:ilvl"_s, QString::number(index));
@@ -85,7 +84,7 @@ template<typename Hash> static QList<int> sortedKeys(const Hash &hash)
 QByteArray DocxNumberingWriter::write(const ListTable &lists)
 {
     QByteArray out;
-    QXmlStreamWriter w(&out);
+    XmlWriter w(&out);
     w.writeStartDocument(u"1.0"_s, true);
     w.writeStartElement(u"w:numbering"_s);
     w.writeNamespace(u"http://schemas.openxmlformats.org/wordprocessingml/2006/main"_s, u"w"_s);
@@ -117,8 +116,7 @@ QByteArray DocxNumberingWriter::write(const ListTable &lists)
         }
         w.writeEndElement();
     }
-    w.writeEndDocument();
-    return out;
+    return w.finish(out);
 }
 
 } // namespace formats

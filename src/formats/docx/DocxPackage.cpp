@@ -71,7 +71,7 @@ bool DocxPackage::readContentTypes()
         return false;
     }
     QByteArray bytes;
-    if (!m_zip.read(name, &bytes)) {
+    if (!m_zip.read(name, &bytes, MaxXmlPartSize)) {
         m_error = m_zip.errorString();
         return false;
     }
@@ -102,14 +102,14 @@ QString DocxPackage::contentType(const QString &part) const
     return m_defaults.value(part.section(u'.', -1).toLower());
 }
 
-bool DocxPackage::read(const QString &part, QByteArray *out)
+bool DocxPackage::read(const QString &part, QByteArray *out, qint64 limit)
 {
     const QString name = m_zip.find(part);
     if (name.isEmpty()) {
         m_error = tr("the part %1 is missing").arg(part);
         return false;
     }
-    if (!m_zip.read(name, out)) {
+    if (!m_zip.read(name, out, limit)) {
         m_error = m_zip.errorString();
         return false;
     }
@@ -123,7 +123,7 @@ QHash<QString, Relationship> DocxPackage::parseRelationships(const QString &part
     if (!hasPart(relsPart))
         return result; // a part without relationships is fine
     QByteArray bytes;
-    if (!read(relsPart, &bytes))
+    if (!read(relsPart, &bytes, MaxXmlPartSize))
         return result;
     XmlScanner x(bytes);
     if (x.enterRoot()) {

@@ -19,12 +19,19 @@ struct Relationship
 class DocxPackage
 {
 public:
+    // The largest XML part read: parsing takes about ten times its size in
+    // memory and a second per some tens of megabytes. Real documents of a
+    // thousand pages stay far below it.
+    static constexpr qint64 MaxXmlPartSize = qint64(64) << 20;
+
     explicit DocxPackage(const QByteArray &bytes);
 
     // Opens the archive and finds the main document part; false with
     // errorString() when the package is unusable.
     bool open();
     QString errorString() const { return m_error; }
+    // See ZipReader::limitExceeded().
+    bool limitExceeded() const { return m_zip.limitExceeded(); }
 
     QString mainPart() const { return m_mainPart; }
     // The part's relationships by id (parsed once).
@@ -34,7 +41,7 @@ public:
     QString contentType(const QString &part) const;
     bool hasPart(const QString &part) const { return !m_zip.find(part).isEmpty(); }
     // The part's bytes; false with errorString() on damage or a limit.
-    bool read(const QString &part, QByteArray *out);
+    bool read(const QString &part, QByteArray *out, qint64 limit = ZipReader::MaxEntrySize);
 
     static bool looksLikeZip(const QByteArray &head) { return head.startsWith("PK\x03\x04"); }
 

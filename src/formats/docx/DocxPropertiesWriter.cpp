@@ -1,9 +1,9 @@
 #include "DocxPropertiesWriter.h"
 
+#include "XmlWriter.h"
+
 #include "richedit/model/BorderLine.h"
 #include "richedit/model/ModelProperty.h"
-
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 
@@ -52,20 +52,20 @@ static bool stated(const QTextFormat &f, const QTextFormat &base, int property)
     return f.hasProperty(property) && !base.hasProperty(property);
 }
 
-static void onOff(QXmlStreamWriter &w, const QString &name, bool on)
+static void onOff(XmlWriter &w, const QString &name, bool on)
 {
     w.writeEmptyElement(name);
     if (!on)
         w.writeAttribute(u"w:val"_s, u"0"_s);
 }
 
-static void valueElement(QXmlStreamWriter &w, const QString &name, const QString &value)
+static void valueElement(XmlWriter &w, const QString &name, const QString &value)
 {
     w.writeEmptyElement(name);
     w.writeAttribute(u"w:val"_s, value);
 }
 
-void DocxPropertiesWriter::writeRun(QXmlStreamWriter &w, const QTextCharFormat &f,
+void DocxPropertiesWriter::writeRun(XmlWriter &w, const QTextCharFormat &f,
                                     const QTextCharFormat &base, const QString &styleId,
                                     const std::function<void()> &opening)
 {
@@ -251,7 +251,7 @@ static bool sameTab(const QTextOption::Tab &a, const QTextOption::Tab &b)
     return qRound(a.position) == qRound(b.position) && a.type == b.type;
 }
 
-static void writeTabs(QXmlStreamWriter &w, const QList<QTextOption::Tab> &tabs,
+static void writeTabs(XmlWriter &w, const QList<QTextOption::Tab> &tabs,
                       const QList<QTextOption::Tab> &baseTabs)
 {
     w.writeStartElement(u"w:tabs"_s);
@@ -277,8 +277,7 @@ static void writeTabs(QXmlStreamWriter &w, const QList<QTextOption::Tab> &tabs,
 }
 
 // A border edge element (w:top, w:left...); "nil" for none.
-void DocxPropertiesWriter::writeBorder(QXmlStreamWriter &w, const QString &name,
-                                       const BorderLine &line)
+void DocxPropertiesWriter::writeBorder(XmlWriter &w, const QString &name, const BorderLine &line)
 {
     w.writeEmptyElement(name);
     if (line.isNone()) {
@@ -297,7 +296,7 @@ void DocxPropertiesWriter::writeBorder(QXmlStreamWriter &w, const QString &name,
                      line.color.isValid() ? DocxPropertiesWriter::color(line.color) : u"auto"_s);
 }
 
-void DocxPropertiesWriter::writePlacement(QXmlStreamWriter &w, const FloatingObject &o,
+void DocxPropertiesWriter::writePlacement(XmlWriter &w, const FloatingObject &o,
                                           const PlacementNames &names)
 {
     w.writeAttribute(names.horizontalAnchor,
@@ -322,7 +321,7 @@ void DocxPropertiesWriter::writePlacement(QXmlStreamWriter &w, const FloatingObj
         w.writeAttribute(names.yAlign, vertical[int(o.verticalAlignment)]);
 }
 
-static void writeFrame(QXmlStreamWriter &w, const FloatingObject &o)
+static void writeFrame(XmlWriter &w, const FloatingObject &o)
 {
     w.writeEmptyElement(u"w:framePr"_s);
     auto number = [&w](const QString &name, int value) {
@@ -357,7 +356,7 @@ static void writeFrame(QXmlStreamWriter &w, const FloatingObject &o)
         w, o, {u"w:hAnchor"_s, u"w:vAnchor"_s, u"w:x"_s, u"w:y"_s, u"w:xAlign"_s, u"w:yAlign"_s});
 }
 
-void DocxPropertiesWriter::writeParagraph(QXmlStreamWriter &w, const QTextBlockFormat &f,
+void DocxPropertiesWriter::writeParagraph(XmlWriter &w, const QTextBlockFormat &f,
                                           const QTextBlockFormat &base, const QString &styleId,
                                           const Numbering &numbering, int outlineLevel,
                                           const Mark &mark, const std::function<void()> &section,
@@ -518,7 +517,7 @@ void DocxPropertiesWriter::writeParagraph(QXmlStreamWriter &w, const QTextBlockF
         w.writeEndElement();
 }
 
-void DocxPropertiesWriter::writeBorders(QXmlStreamWriter &w, const QString &name,
+void DocxPropertiesWriter::writeBorders(XmlWriter &w, const QString &name,
                                         const TableBorders &borders)
 {
     static const char16_t *names[TableBorders::EdgeCount] = {
@@ -534,7 +533,7 @@ void DocxPropertiesWriter::writeBorders(QXmlStreamWriter &w, const QString &name
     w.writeEndElement();
 }
 
-void DocxPropertiesWriter::writeCellBorders(QXmlStreamWriter &w, const QTextTableCellFormat &f)
+void DocxPropertiesWriter::writeCellBorders(XmlWriter &w, const QTextTableCellFormat &f)
 {
     struct Edge
     {

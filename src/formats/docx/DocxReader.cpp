@@ -3,6 +3,7 @@
 #include "DocxStoryReader.h"
 #include "XmlScanner.h"
 
+#include "formats/PlainTextFormat.h"
 #include "formats/SymbolFontText.h"
 
 #include "richedit/model/ModelProperty.h"
@@ -32,9 +33,18 @@ void DocxReader::fail(const QString &part, const QString &message)
         m_error = part.isEmpty() ? message : tr("%1, %2").arg(part, message);
 }
 
+bool DocxReader::countParagraph()
+{
+    if (++m_paragraphs <= PlainTextFormat::MaxParagraphs)
+        return true;
+    fail(QString(), tr("the document has more than %1 paragraphs, more than this program opens")
+                        .arg(PlainTextFormat::MaxParagraphs));
+    return false;
+}
+
 bool DocxReader::readPart(const QString &part, QByteArray *bytes)
 {
-    if (!m_package.read(part, bytes)) {
+    if (!m_package.read(part, bytes, DocxPackage::MaxXmlPartSize)) {
         fail(QString(), m_package.errorString());
         return false;
     }
@@ -715,7 +725,7 @@ SectionProperties DocxReader::readSection(XmlScanner &x, const QString &part)
                                       : restart == u"newSection" ? LineNumberRestart::EachSection
                                                                  : LineNumberRestart::EachPage;
             s.lineNumbering.countBy = qMax(1, x.intAttr("countBy", 1));
-            s.lineNumbering.start = x.intAttr("start", 0) + 1;
+            s.lineNumbering.start = qBound(0, x.intAttr("start", 0), ListTable::MaxStart - 1) + 1;
             s.lineNumbering.distance = x.intAttr("distance", 360);
         } else if (x.is("titlePg")) {
             s.differentFirstPage = x.onOff();
@@ -929,8 +939,11 @@ QString DocxReader::imageId(const QString &part, QStringView relId)
     if (it != m_images.cend())
         return *it;
     QByteArray bytes;
-    // A missing picture leaves a gap; it does not stop the document.
+    // A missing or damaged picture leaves a gap; it does not stop the
+    // document. One that inflates past the limits stops it: a zip bomb.
     if (!m_package.hasPart(r.target) || !m_package.read(r.target, &bytes)) {
+        if (m_package.limitExceeded())
+            fail(QString(), m_package.errorString());
         note(tr("missing pictures"));
         return QString();
     }

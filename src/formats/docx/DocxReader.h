@@ -57,6 +57,9 @@ public:
     // Records the first error; the reader stops at the next check.
     void fail(const QString &part, const QString &message);
     bool failed() const { return !m_error.isEmpty(); }
+    // Counts a paragraph of any story; false (and the reading fails) past
+    // PlainTextFormat::MaxParagraphs.
+    bool countParagraph();
     richedit::SectionProperties readSection(XmlScanner &x, const QString &part);
 
 private:
@@ -81,6 +84,7 @@ private:
     DocxPackage m_package;
     richedit::RichEditDocument *m_doc;
     QString m_error;
+    qint64 m_paragraphs = 0;
     QSet<QString> m_notes;
     DocxTheme m_theme;
     richedit::DocumentSettings m_settings;

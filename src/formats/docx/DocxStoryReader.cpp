@@ -202,6 +202,10 @@ bool DocxStoryReader::readMarker()
 
 void DocxStoryReader::readParagraph()
 {
+    if (!m_reader.countParagraph()) {
+        m_x.skip();
+        return;
+    }
     const int depth = m_x.depth();
     QString style = m_reader.defaultParagraphStyle();
     QTextBlockFormat direct;

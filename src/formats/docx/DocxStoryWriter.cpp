@@ -2,6 +2,7 @@
 
 #include "DocxPropertiesWriter.h"
 #include "DocxWriter.h"
+#include "XmlWriter.h"
 
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
@@ -11,7 +12,6 @@
 #include <QTextImageFormat>
 #include <QTextTable>
 #include <QUrl>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 
@@ -31,13 +31,13 @@ static QString number(qint64 value)
     return QString::number(value);
 }
 
-DocxStoryWriter::DocxStoryWriter(DocxWriter &writer, QXmlStreamWriter &xml, const QString &part,
+DocxStoryWriter::DocxStoryWriter(DocxWriter &writer, XmlWriter &xml, const QString &part,
                                  int storyId, bool markers)
     : m_writer(writer), m_w(xml), m_part(part), m_storyId(storyId), m_withMarkers(markers)
 {
 }
 
-void DocxStoryWriter::writeNamespaces(QXmlStreamWriter &w)
+void DocxStoryWriter::writeNamespaces(XmlWriter &w)
 {
     static const struct
     {
@@ -73,8 +73,10 @@ void DocxStoryWriter::collectMarkers()
         if (r.story != m_storyId)
             continue;
         const QString id = number(m_writer.nextAnnotationId());
-        m_markers.append({r.start, false, Marker::Kind::Bookmark, id, b.name, QString()});
-        m_markers.append({r.end(), true, Marker::Kind::Bookmark, id, b.name, QString()});
+        // A name keeps no character XML cannot hold; links to it drop the same.
+        const QString name = cleanName(b.name);
+        m_markers.append({r.start, false, Marker::Kind::Bookmark, id, name, QString()});
+        m_markers.append({r.end(), true, Marker::Kind::Bookmark, id, name, QString()});
     }
     for (const PermissionRange &p : doc.permissions()) {
         const DocumentRange r = p.range.range();
@@ -373,7 +375,7 @@ void DocxStoryWriter::writePiece(QStringView text, const QTextCharFormat &format
     if (newLink && !href.isEmpty()) {
         m_w.writeStartElement(u"w:hyperlink"_s);
         if (href.startsWith(u'#'))
-            m_w.writeAttribute(u"w:anchor"_s, href.mid(1));
+            m_w.writeAttribute(u"w:anchor"_s, cleanName(href.mid(1)));
         else
             m_w.writeAttribute(
                 u"r:id"_s, m_writer.relationship(m_part, u"hyperlink"_s, linkTarget(href), true));
@@ -448,8 +450,14 @@ void DocxStoryWriter::writeRun(QStringView text, const QTextCharFormat &format,
         case 0xFFFC:
             writeObject(format);
             break;
+        case u'\r':
+            break;
         default:
-            break; // not allowed in XML
+            // Not allowed in XML: shown as the replacement character, as
+            // the other writers show it (noncharacters are left out).
+            if (c < 0xFDD0 || c > 0xFDEF)
+                writeText(QStringView(u"\uFFFD"), &textOpen);
+            break;
         }
     }
     flush(text.size());
@@ -492,18 +500,8 @@ bool DocxStoryWriter::writeNoteMark(QStringView text, const QTextCharFormat &for
 
 void DocxStoryWriter::writeText(QStringView text, bool *open)
 {
-    // Surrogates must come in pairs; a lone one would make the part invalid.
-    QString clean;
-    clean.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            clean += c;
-            clean += text[++i];
-        } else if (!c.isSurrogate()) {
-            clean += c;
-        }
-    }
+    // Cleaned here already: the xml:space decision looks at the text.
+    const QString clean = cleanText(text);
     if (clean.isEmpty())
         return;
     if (!*open) {
@@ -568,7 +566,7 @@ void DocxStoryWriter::writePictureGraphic(const QString &relationship, QSize siz
     m_w.writeEndElement();
 }
 
-static void docPr(QXmlStreamWriter &w, int id, const QString &name, const QString &description)
+static void docPr(XmlWriter &w, int id, const QString &name, const QString &description)
 {
     w.writeEmptyElement(u"wp:docPr"_s);
     w.writeAttribute(u"id"_s, number(id));
@@ -880,7 +878,7 @@ void DocxStoryWriter::writeVmlTextBox(const FloatingObject &o)
 
 // ---- tables
 
-static void widthElement(QXmlStreamWriter &w, const QString &name, int twips)
+static void widthElement(XmlWriter &w, const QString &name, int twips)
 {
     w.writeEmptyElement(name);
     w.writeAttribute(u"w:w"_s, number(twips));

@@ -11,10 +11,10 @@
 
 class QTextBlock;
 class QTextTable;
-class QXmlStreamWriter;
 
 namespace formats {
 
+class XmlWriter;
 class DocxWriter;
 
 // Writes the block content of one story (w:body, w:hdr, w:ftr or a text
@@ -26,13 +26,13 @@ class DocxStoryWriter
 public:
     // `markers` false leaves out bookmarks and permissions, for the second
     // copy of a text box in its fallback drawing.
-    DocxStoryWriter(DocxWriter &writer, QXmlStreamWriter &xml, const QString &part, int storyId,
+    DocxStoryWriter(DocxWriter &writer, XmlWriter &xml, const QString &part, int storyId,
                     bool markers = true);
 
     void write();
     void writeSection(const richedit::SectionProperties &section);
     // The namespaces every story part's root declares.
-    static void writeNamespaces(QXmlStreamWriter &xml);
+    static void writeNamespaces(XmlWriter &xml);
 
 private:
     struct Marker
@@ -79,7 +79,7 @@ private:
     void breakRun(const QString &type);
 
     DocxWriter &m_writer;
-    QXmlStreamWriter &m_w;
+    XmlWriter &m_w;
     QString m_part;
     int m_storyId;
     bool m_withMarkers;

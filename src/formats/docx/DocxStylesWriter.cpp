@@ -1,12 +1,12 @@
 #include "DocxStylesWriter.h"
 
 #include "DocxPropertiesWriter.h"
+#include "XmlWriter.h"
 
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/StyleSheet.h"
 
 #include <QSet>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 
@@ -61,7 +61,7 @@ static bool isDefault(const Style &s)
            (s.type == StyleType::Table && s.name == u"Normal Table");
 }
 
-void DocxStylesWriter::writeTableStyle(QXmlStreamWriter &w, const TableStyle &table)
+void DocxStylesWriter::writeTableStyle(XmlWriter &w, const TableStyle &table)
 {
     auto number = [&w](const QString &name, int value) {
         w.writeEmptyElement(name);
@@ -118,7 +118,7 @@ void DocxStylesWriter::writeTableStyle(QXmlStreamWriter &w, const TableStyle &ta
 QByteArray DocxStylesWriter::write(const StyleSheet &styles, const QHash<QString, QString> &ids)
 {
     QByteArray out;
-    QXmlStreamWriter w(&out);
+    XmlWriter w(&out);
     w.writeStartDocument(u"1.0"_s, true);
     w.writeStartElement(u"w:styles"_s);
     w.writeNamespace(u"http://schemas.openxmlformats.org/wordprocessingml/2006/main"_s, u"w"_s);
@@ -183,8 +183,7 @@ QByteArray DocxStylesWriter::write(const StyleSheet &styles, const QHash<QString
             writeTableStyle(w, s.table);
         w.writeEndElement();
     }
-    w.writeEndDocument();
-    return out;
+    return w.finish(out);
 }
 
 } // namespace formats

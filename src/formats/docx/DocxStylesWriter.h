@@ -4,14 +4,14 @@
 #include <QHash>
 #include <QString>
 
-class QXmlStreamWriter;
-
 namespace richedit {
 class StyleSheet;
 struct TableStyle;
 } // namespace richedit
 
 namespace formats {
+
+class XmlWriter;
 
 // word/styles.xml: the document defaults and every style with only what
 // the style itself sets.
@@ -25,7 +25,7 @@ public:
 
 private:
     // A table style's w:tblPr and its regions' w:tblStylePr.
-    static void writeTableStyle(QXmlStreamWriter &w, const richedit::TableStyle &table);
+    static void writeTableStyle(XmlWriter &w, const richedit::TableStyle &table);
 };
 
 } // namespace formats

@@ -4,9 +4,11 @@
 #include "DocxPropertiesWriter.h"
 #include "DocxStoryWriter.h"
 #include "DocxStylesWriter.h"
+#include "XmlWriter.h"
 #include "ZipWriter.h"
 
-#include <QXmlStreamWriter>
+#include <QCoreApplication>
+#include <QXmlStreamReader>
 
 namespace formats {
 
@@ -37,6 +39,22 @@ const QTextCharFormat &DocxWriter::runBase(const QString &paragraphStyle,
     for (const Style *s : std::as_const(chain))
         f.merge(s->charFormat);
     return *m_runBases.insert(key, f);
+}
+
+// Why a written XML part is not well-formed, or empty when it is.
+static QString xmlPartError(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return QCoreApplication::translate("formats", "the XML writer failed");
+    QXmlStreamReader r(bytes);
+    while (!r.atEnd())
+        r.readNext();
+    if (!r.hasError())
+        return QString();
+    return QCoreApplication::translate("formats", "line %1, column %2: %3")
+        .arg(r.lineNumber())
+        .arg(r.columnNumber())
+        .arg(r.errorString());
 }
 
 static QString folderOf(const QString &part)
@@ -88,16 +106,15 @@ QString DocxWriter::headerFooterRelationship(const QString &part, int storyId, S
                  QString::number(header ? ++m_headers : ++m_footers) + u".xml"_s;
         m_headerFooters.insert(storyId, target);
         QByteArray bytes;
-        QXmlStreamWriter w(&bytes);
+        XmlWriter w(&bytes);
         w.writeStartDocument(u"1.0"_s, true);
         w.writeStartElement(header ? u"w:hdr"_s : u"w:ftr"_s);
         DocxStoryWriter::writeNamespaces(w);
         DocxStoryWriter(*this, w, target, storyId).write();
-        w.writeEndDocument();
         addPart(target,
                 u"application/vnd.openxmlformats-officedocument.wordprocessingml."_s +
                     (header ? u"header+xml"_s : u"footer+xml"_s),
-                bytes);
+                w.finish(bytes));
     }
     return relationship(part, header ? u"header"_s : u"footer"_s, target);
 }
@@ -126,7 +143,7 @@ int DocxWriter::commentId(int index)
 QByteArray DocxWriter::commentsPart(const QString &part)
 {
     QByteArray out;
-    QXmlStreamWriter w(&out);
+    XmlWriter w(&out);
     w.writeStartDocument(u"1.0"_s, true);
     w.writeStartElement(u"w:comments"_s);
     DocxStoryWriter::writeNamespaces(w);
@@ -142,8 +159,7 @@ QByteArray DocxWriter::commentsPart(const QString &part)
         DocxStoryWriter(*this, w, part, c.story).write();
         w.writeEndElement();
     }
-    w.writeEndDocument();
-    return out;
+    return w.finish(out);
 }
 
 QByteArray DocxWriter::notesPart(StoryKind kind, const QString &part)
@@ -151,7 +167,7 @@ QByteArray DocxWriter::notesPart(StoryKind kind, const QString &part)
     const bool footnote = kind == StoryKind::Footnote;
     const QString element = footnote ? u"w:footnote"_s : u"w:endnote"_s;
     QByteArray out;
-    QXmlStreamWriter w(&out);
+    XmlWriter w(&out);
     w.writeStartDocument(u"1.0"_s, true);
     w.writeStartElement(footnote ? u"w:footnotes"_s : u"w:endnotes"_s);
     DocxStoryWriter::writeNamespaces(w);
@@ -181,8 +197,7 @@ QByteArray DocxWriter::notesPart(StoryKind kind, const QString &part)
         DocxStoryWriter(*this, w, part, notes[i]).write();
         w.writeEndElement();
     }
-    w.writeEndDocument();
-    return out;
+    return w.finish(out);
 }
 
 void DocxWriter::addPart(const QString &name, const QString &contentType, const QByteArray &bytes)
@@ -194,7 +209,7 @@ QByteArray DocxWriter::mainPart()
 {
     QByteArray out;
     out.reserve(m_doc.mainStory()->characterCount() * 4 + 4096);
-    QXmlStreamWriter w(&out);
+    XmlWriter w(&out);
     w.writeStartDocument(u"1.0"_s, true);
     w.writeStartElement(u"w:document"_s);
     DocxStoryWriter::writeNamespaces(w);
@@ -207,15 +222,14 @@ QByteArray DocxWriter::mainPart()
     DocxStoryWriter story(*this, w, MainPart, MainStoryId);
     story.write();
     story.writeSection(m_doc.sectionProperties(m_doc.sectionCount() - 1));
-    w.writeEndDocument();
-    return out;
+    return w.finish(out);
 }
 
 QByteArray DocxWriter::settingsPart() const
 {
     const DocumentSettings &s = m_doc.settings();
     QByteArray out;
-    QXmlStreamWriter w(&out);
+    XmlWriter w(&out);
     w.writeStartDocument(u"1.0"_s, true);
     w.writeStartElement(u"w:settings"_s);
     w.writeNamespace(u"http://schemas.openxmlformats.org/wordprocessingml/2006/main"_s, u"w"_s);
@@ -266,15 +280,14 @@ QByteArray DocxWriter::settingsPart() const
     w.writeAttribute(u"w:uri"_s, u"http://schemas.microsoft.com/office/word"_s);
     w.writeAttribute(u"w:val"_s, u"15"_s);
     w.writeEndElement();
-    w.writeEndDocument();
-    return out;
+    return w.finish(out);
 }
 
 QByteArray DocxWriter::corePart() const
 {
     const DocumentProperties &p = m_doc.settings().properties;
     QByteArray out;
-    QXmlStreamWriter w(&out);
+    XmlWriter w(&out);
     w.writeStartDocument(u"1.0"_s, true);
     w.writeStartElement(u"cp:coreProperties"_s);
     w.writeNamespace(u"http://schemas.openxmlformats.org/package/2006/metadata/core-properties"_s,
@@ -303,27 +316,25 @@ QByteArray DocxWriter::corePart() const
         w.writeCharacters(value.toUTC().toString(Qt::ISODate));
         w.writeEndElement();
     }
-    w.writeEndDocument();
-    return out;
+    return w.finish(out);
 }
 
 QByteArray DocxWriter::appPart() const
 {
     QByteArray out;
-    QXmlStreamWriter w(&out);
+    XmlWriter w(&out);
     w.writeStartDocument(u"1.0"_s, true);
     w.writeStartElement(u"Properties"_s);
     w.writeDefaultNamespace(
         u"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties"_s);
     w.writeTextElement(u"Application"_s, u"Marlix Editor"_s);
-    w.writeEndDocument();
-    return out;
+    return w.finish(out);
 }
 
 QByteArray DocxWriter::relationshipsPart(const QList<Rel> &rels) const
 {
     QByteArray out;
-    QXmlStreamWriter w(&out);
+    XmlWriter w(&out);
     w.writeStartDocument(u"1.0"_s, true);
     w.writeStartElement(u"Relationships"_s);
     w.writeDefaultNamespace(u"http://schemas.openxmlformats.org/package/2006/relationships"_s);
@@ -339,8 +350,7 @@ QByteArray DocxWriter::relationshipsPart(const QList<Rel> &rels) const
         if (r.external)
             w.writeAttribute(u"TargetMode"_s, u"External"_s);
     }
-    w.writeEndDocument();
-    return out;
+    return w.finish(out);
 }
 
 static QString mediaType(const QString &suffix)
@@ -356,7 +366,7 @@ static QString mediaType(const QString &suffix)
 QByteArray DocxWriter::contentTypesPart() const
 {
     QByteArray out;
-    QXmlStreamWriter w(&out);
+    XmlWriter w(&out);
     w.writeStartDocument(u"1.0"_s, true);
     w.writeStartElement(u"Types"_s);
     w.writeDefaultNamespace(u"http://schemas.openxmlformats.org/package/2006/content-types"_s);
@@ -382,8 +392,7 @@ QByteArray DocxWriter::contentTypesPart() const
         w.writeAttribute(u"PartName"_s, u'/' + p.name);
         w.writeAttribute(u"ContentType"_s, p.contentType);
     }
-    w.writeEndDocument();
-    return out;
+    return w.finish(out);
 }
 
 QByteArray DocxWriter::write()
@@ -429,10 +438,9 @@ QByteArray DocxWriter::write()
          u"docProps/core.xml"_s, false},
         {u"rId3"_s, u"extended-properties"_s, u"docProps/app.xml"_s, false}};
 
-    ZipWriter zip;
-    bool ok = zip.add(u"[Content_Types].xml"_s, contentTypesPart()) &&
-              zip.add(u"_rels/.rels"_s, relationshipsPart(package));
-    for (auto it = m_rels.cbegin(); ok && it != m_rels.cend(); ++it) {
+    QList<Part> entries = {{u"[Content_Types].xml"_s, QString(), contentTypesPart()},
+                           {u"_rels/.rels"_s, QString(), relationshipsPart(package)}};
+    for (auto it = m_rels.cbegin(); it != m_rels.cend(); ++it) {
         // Targets inside the package are relative to the source part's folder.
         QList<Rel> rels = it.value();
         const QString folder = folderOf(it.key());
@@ -440,11 +448,27 @@ QByteArray DocxWriter::write()
             if (!r.external && r.target.startsWith(folder))
                 r.target = r.target.mid(folder.size());
         }
-        ok = zip.add(folder + u"_rels/"_s + it.key().mid(folder.size()) + u".rels"_s,
-                     relationshipsPart(rels));
+        entries.append({folder + u"_rels/"_s + it.key().mid(folder.size()) + u".rels"_s, QString(),
+                        relationshipsPart(rels)});
     }
-    for (qsizetype i = 0; ok && i < m_parts.size(); ++i)
-        ok = zip.add(m_parts[i].name, m_parts[i].bytes);
+    entries.append(m_parts);
+    // A package with a part that does not parse would open nowhere (our own
+    // reader included): such a save fails here instead of reporting success.
+    for (const Part &p : std::as_const(entries)) {
+        if (!p.name.endsWith(u".xml"_s) && !p.name.endsWith(u".rels"_s))
+            continue;
+        const QString why = xmlPartError(p.bytes);
+        if (!why.isEmpty()) {
+            m_error = QCoreApplication::translate("formats",
+                                                  "the part %1 could not be written as XML (%2)")
+                          .arg(p.name, why);
+            return QByteArray();
+        }
+    }
+    ZipWriter zip;
+    bool ok = true;
+    for (qsizetype i = 0; ok && i < entries.size(); ++i)
+        ok = zip.add(entries[i].name, entries[i].bytes);
     QByteArray bytes = ok ? zip.finish() : QByteArray();
     if (bytes.isEmpty())
         m_error = zip.errorString();

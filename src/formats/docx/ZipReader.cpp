@@ -57,8 +57,9 @@ QString ZipReader::find(const QString &name) const
     return QString();
 }
 
-bool ZipReader::read(const QString &name, QByteArray *out)
+bool ZipReader::read(const QString &name, QByteArray *out, qint64 limit)
 {
+    limit = qMin(limit, MaxEntrySize);
     out->clear();
     if (!m_zip)
         return false;
@@ -76,9 +77,23 @@ bool ZipReader::read(const QString &name, QByteArray *out)
         return false;
     }
     const qint64 compressed = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : 0;
-    // The stated size can lie; it only sizes the buffer, the real count is kept below.
-    if ((st.valid & ZIP_STAT_SIZE) && qint64(st.size) <= MaxEntrySize)
+    m_limitExceeded = false;
+    auto tooLarge = [&] {
+        m_limitExceeded = true;
+        m_error = tr("the part %1 inflates to more than %2 MB, more than this program opens")
+                      .arg(name)
+                      .arg(limit >> 20);
+    };
+    // An honest stated size over the limit is refused before inflating; a
+    // lying one only sizes the buffer, the real count is kept below.
+    if ((st.valid & ZIP_STAT_SIZE) && qint64(st.size) > limit) {
+        zip_fclose(file);
+        tooLarge();
+        return false;
+    }
+    if (st.valid & ZIP_STAT_SIZE)
         out->reserve(qsizetype(st.size));
+    m_totalCompressed += compressed;
     char chunk[65536];
     qint64 size = 0;
     bool ok = true;
@@ -94,10 +109,17 @@ bool ZipReader::read(const QString &name, QByteArray *out)
             break;
         size += n;
         m_total += n;
-        if (size > MaxEntrySize || m_total > MaxTotalSize ||
-            (size > RatioCheckSize && size > compressed * MaxRatio)) {
+        if (size > limit) {
+            tooLarge();
+            ok = false;
+            break;
+        }
+        // Many small entries of a high ratio add up as one large one would.
+        if (m_total > MaxTotalSize || (size > RatioCheckSize && size > compressed * MaxRatio) ||
+            (m_total > RatioCheckSize && m_total > m_totalCompressed * MaxRatio)) {
             m_error = tr("the part %1 inflates to more data than a document holds (a zip bomb?)")
                           .arg(name);
+            m_limitExceeded = true;
             ok = false;
             break;
         }

@@ -30,20 +30,27 @@ public:
     // False with errorString() when the bytes are no readable archive.
     bool isOpen() const { return m_zip != nullptr; }
     QString errorString() const { return m_error; }
+    // Whether the last failed read stopped at a size or ratio limit (rather
+    // than at damage): such a package is refused whole.
+    bool limitExceeded() const { return m_limitExceeded; }
 
     // Entry names as stored (case kept).
     QStringList names() const { return m_names; }
     // The stored name matching `name` ignoring case, or empty.
     QString find(const QString &name) const;
-    // The inflated bytes; false with errorString() on damage or a limit.
-    bool read(const QString &name, QByteArray *out);
+    // The inflated bytes, at most `limit` of them; false with errorString()
+    // on damage or a limit. Limits are checked while inflating, so a bomb
+    // stops after a few megabytes, not at the limit of the whole package.
+    bool read(const QString &name, QByteArray *out, qint64 limit = MaxEntrySize);
 
 private:
     QByteArray m_bytes; // libzip reads from this buffer
     zip *m_zip = nullptr;
     QStringList m_names;
     QString m_error;
-    qint64 m_total = 0;
+    bool m_limitExceeded = false;
+    qint64 m_total = 0;           // bytes inflated so far, all entries
+    qint64 m_totalCompressed = 0; // their compressed size
 };
 
 } // namespace formats

@@ -3,7 +3,13 @@
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -11,6 +17,11 @@
 #include <QTextImageFormat>
 #include <QTextList>
 #include <QTextTable>
+#include <QUrl>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace formats {
 
@@ -24,13 +35,229 @@ constexpr double TwipsPerPixel = 15.0;
 // a tool tip: changes travel through it behind this private-use mark.
 constexpr char16_t ChangeMark = u'\uE000';
 
-HtmlReader::HtmlReader(RichEditDocument *document) : m_doc(document) {}
+namespace {
+
+// The scratch document Qt parses the page into. Qt's own resource loading
+// follows any path or file: URL (style sheets, backgrounds, pictures), so
+// every load goes through HtmlReader::loadResource instead.
+class SandboxedDocument : public QTextDocument
+{
+public:
+    explicit SandboxedDocument(const QString &sourceFile) : m_sourceFile(sourceFile) {}
+
+protected:
+    QVariant loadResource(int, const QUrl &name) override
+    {
+        QByteArray bytes;
+        if (HtmlReader::loadResource(m_sourceFile, name.toString(), &bytes))
+            return bytes;
+        return QVariant();
+    }
+
+private:
+    QString m_sourceFile;
+};
+
+// The payload of a data: URL, or false.
+bool decodeDataUrl(const QString &url, QByteArray *out)
+{
+    const qsizetype comma = url.indexOf(u',');
+    if (comma < 0)
+        return false;
+    const QString header = url.left(comma);
+    const QByteArray payload = url.mid(comma + 1).toLatin1();
+    *out = header.endsWith(u";base64"_s, Qt::CaseInsensitive)
+               ? QByteArray::fromBase64(QByteArray::fromPercentEncoding(payload))
+               : QByteArray::fromPercentEncoding(payload);
+    return true;
+}
+
+// Reads a regular file whole, at most `limit` bytes. Opened without
+// blocking and checked on the open descriptor, so a pipe or device that
+// replaced the file after the path was checked is refused too.
+bool readRegularFile(const QString &path, qint64 limit, QByteArray *out)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= limit;
+    if (ok) {
+        out->resize(qsizetype(st.st_size));
+        qsizetype done = 0;
+        while (done < out->size()) {
+            const ssize_t n = ::read(fd, out->data() + done, size_t(out->size() - done));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        out->truncate(done);
+    }
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+bool HtmlReader::loadResource(const QString &sourceFile, const QString &reference, QByteArray *out)
+{
+    out->clear();
+    if (reference.startsWith(u"data:"_s, Qt::CaseInsensitive))
+        return decodeDataUrl(reference, out);
+    if (sourceFile.isEmpty())
+        return false;
+    const QUrl url(reference);
+    QString path;
+    if (url.scheme().isEmpty())
+        path = url.path();
+    else if (url.isLocalFile() && url.host().isEmpty())
+        path = url.toLocalFile();
+    else
+        return false; // the network, or a scheme we do not read
+    if (path.isEmpty())
+        return false;
+    const QDir folder = QFileInfo(sourceFile).absoluteDir();
+    QString root = folder.canonicalPath();
+    if (root.isEmpty())
+        return false;
+    if (!root.endsWith(u'/'))
+        root += u'/';
+    // Symbolic links resolved: the file itself must lie under the folder.
+    const QString real =
+        QFileInfo(QDir::cleanPath(folder.absoluteFilePath(path))).canonicalFilePath();
+    if (real.isEmpty() || !real.startsWith(root))
+        return false;
+    return readRegularFile(real, MaxResourceSize, out);
+}
+
+QString HtmlReader::boundNesting(const QString &html, int maxDepth)
+{
+    static const QSet<QString> voids = {
+        u"area"_s,  u"base"_s,  u"br"_s,       u"col"_s,   u"embed"_s,  u"hr"_s,
+        u"img"_s,   u"input"_s, u"link"_s,     u"meta"_s,  u"param"_s,  u"source"_s,
+        u"track"_s, u"wbr"_s,   u"basefont"_s, u"frame"_s, u"isindex"_s};
+    static const QSet<QString> rawText = {u"script"_s, u"style"_s, u"textarea"_s, u"title"_s,
+                                          u"xmp"_s};
+    // An element of these ends an open one of its kind inside the same
+    // container, as HTML parsers do: <li> after <li>, <td> after <td>.
+    auto container = [](const QString &name) -> QStringList {
+        if (name == u"li")
+            return {u"ul"_s, u"ol"_s};
+        if (name == u"td" || name == u"th")
+            return {u"tr"_s, u"table"_s};
+        if (name == u"tr")
+            return {u"table"_s, u"tbody"_s, u"thead"_s, u"tfoot"_s};
+        if (name == u"dt" || name == u"dd")
+            return {u"dl"_s};
+        if (name == u"option")
+            return {u"select"_s};
+        return {};
+    };
+    auto sameKind = [](const QString &a, const QString &b) {
+        const bool cellA = a == u"td" || a == u"th";
+        const bool cellB = b == u"td" || b == u"th";
+        const bool termA = a == u"dt" || a == u"dd";
+        const bool termB = b == u"dt" || b == u"dd";
+        return a == b || (cellA && cellB) || (termA && termB);
+    };
+
+    QStringList open;    // open elements, outermost first
+    QStringList dropped; // start tags left out, innermost last
+    QString out;
+    qsizetype done = 0;
+    const qsizetype n = html.size();
+    qsizetype i = 0;
+    while ((i = html.indexOf(u'<', i)) >= 0 && i + 1 < n) {
+        if (QStringView(html).mid(i, 4) == u"<!--") {
+            const qsizetype close = html.indexOf(u"-->"_s, i + 4);
+            i = close < 0 ? n : close + 3;
+            continue;
+        }
+        const bool end = html[i + 1] == u'/';
+        if (html[i + 1] == u'!' || html[i + 1] == u'?') {
+            const qsizetype close = html.indexOf(u'>', i);
+            i = close < 0 ? n : close + 1;
+            continue;
+        }
+        qsizetype p = i + 1 + (end ? 1 : 0);
+        const qsizetype nameStart = p;
+        while (p < n && (html[p].isLetterOrNumber() || html[p] == u'-' || html[p] == u':'))
+            ++p;
+        if (p == nameStart || !html[nameStart].isLetter()) {
+            ++i; // a '<' in the text
+            continue;
+        }
+        const QString name = html.mid(nameStart, p - nameStart).toLower();
+        QChar quote;
+        while (p < n && (html[p] != u'>' || !quote.isNull())) {
+            if (quote.isNull() && (html[p] == u'"' || html[p] == u'\''))
+                quote = html[p];
+            else if (html[p] == quote)
+                quote = QChar();
+            ++p;
+        }
+        if (p >= n)
+            break; // an unfinished tag: the rest is what it is
+        const qsizetype tagEnd = p + 1;
+        bool keep = true;
+        qsizetype next = tagEnd;
+        if (!end) {
+            const QStringList within = container(name);
+            if (!within.isEmpty() || name == u"p") {
+                for (qsizetype k = open.size() - 1; k >= 0; --k) {
+                    if (sameKind(open[k], name)) {
+                        open.resize(k);
+                        break;
+                    }
+                    if (name == u"p" || within.contains(open[k]))
+                        break;
+                }
+            }
+            const bool selfClosing = html[p - 1] == u'/';
+            if (voids.contains(name) || selfClosing) {
+                // nothing opens
+            } else if (open.size() >= maxDepth) {
+                keep = false;
+                dropped.append(name);
+            } else {
+                open.append(name);
+            }
+            if (rawText.contains(name)) {
+                // Its content is no markup: go on at its end tag.
+                const qsizetype close = html.indexOf(u"</"_s + name, tagEnd, Qt::CaseInsensitive);
+                next = close < 0 ? n : close;
+            }
+        } else if (!dropped.isEmpty() && dropped.last() == name) {
+            dropped.removeLast();
+            keep = false;
+        } else {
+            const qsizetype k = open.lastIndexOf(name);
+            if (k >= 0)
+                open.resize(k);
+        }
+        if (!keep) {
+            out += QStringView(html).mid(done, i - done);
+            done = tagEnd;
+        }
+        i = next;
+    }
+    if (done == 0)
+        return html;
+    out += QStringView(html).mid(done);
+    return out;
+}
+
+HtmlReader::HtmlReader(RichEditDocument *document, const QString &sourceFile)
+    : m_doc(document), m_sourceFile(sourceFile)
+{
+}
 
 void HtmlReader::read(const QString &html)
 {
     m_doc->clear();
-    QTextDocument parsed;
-    parsed.setHtml(markChanges(html));
+    SandboxedDocument parsed(m_sourceFile);
+    parsed.setHtml(markChanges(boundNesting(html)));
     dropParagraphsAfterTables(&parsed);
     DocumentSettings settings = m_doc->settings();
     settings.properties.title = parsed.metaInformation(QTextDocument::DocumentTitle);
@@ -182,18 +409,18 @@ QTextCharFormat HtmlReader::convertChar(const QTextCharFormat &in, const QTextCh
     const QTextImageFormat image = in.toImageFormat();
     const QString source = image.name();
     QString id = m_images.value(source);
-    if (id.isEmpty() && source.startsWith(u"data:image/"_s)) {
-        const qsizetype comma = source.indexOf(u',');
-        const QString header = source.left(comma);
-        if (comma > 0 && header.endsWith(u";base64"_s)) {
-            const QByteArray bytes = QByteArray::fromBase64(source.mid(comma + 1).toLatin1());
-            const QString suffix = header.mid(11, header.size() - 11 - 7);
-            id = m_doc->images().add(bytes, suffix == u"jpeg"_s ? u"jpeg"_s : suffix);
-            m_images.insert(source, id);
-        }
+    QByteArray bytes;
+    if (id.isEmpty() && !m_images.contains(source) && loadResource(m_sourceFile, source, &bytes)) {
+        // A picture inline or in a file beside the page: kept when it is one.
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        const QString suffix = QString::fromLatin1(reader.format()).toLower();
+        if (!suffix.isEmpty())
+            id = m_doc->images().add(bytes, suffix);
+        m_images.insert(source, id);
     }
     if (id.isEmpty())
-        return f; // a linked picture: the model has no place for it
+        return f; // a picture we may not or cannot read
     QTextImageFormat out;
     out.merge(f);
     out.setObjectType(QTextFormat::ImageObject);
@@ -262,14 +489,32 @@ void HtmlReader::convertBlock(const QTextBlock &block)
     if (!table || table->cellAt(block.position()).firstPosition() != block.position())
         c.setBlockCharFormat(base);
     // Collected first: setting formats merges fragments under the iterator.
-    QList<QTextFragment> fragments;
+    struct Piece
+    {
+        int position, length;
+        QTextCharFormat format;
+    };
+    QList<Piece> pieces;
     for (auto it = block.begin(); !it.atEnd(); ++it)
-        fragments.append(it.fragment());
-    for (const QTextFragment &fragment : std::as_const(fragments)) {
+        pieces.append(
+            {it.fragment().position(), it.fragment().length(), it.fragment().charFormat()});
+    QList<Piece> unread;
+    for (const Piece &piece : std::as_const(pieces)) {
         QTextCursor range(c);
-        range.setPosition(fragment.position());
-        range.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-        range.setCharFormat(convertChar(fragment.charFormat(), base));
+        range.setPosition(piece.position);
+        range.setPosition(piece.position + piece.length, QTextCursor::KeepAnchor);
+        const QTextCharFormat converted = convertChar(piece.format, base);
+        range.setCharFormat(converted);
+        if (piece.format.isImageFormat() &&
+            converted.stringProperty(ModelProperty::ImageId).isEmpty())
+            unread.append(piece);
+    }
+    // A picture that may not or cannot be read leaves no placeholder.
+    for (qsizetype i = unread.size() - 1; i >= 0; --i) {
+        QTextCursor range(c);
+        range.setPosition(unread[i].position);
+        range.setPosition(unread[i].position + unread[i].length, QTextCursor::KeepAnchor);
+        range.removeSelectedText();
     }
 }
 
@@ -292,6 +537,8 @@ void HtmlReader::convertTable(QTextTable *table)
     tf.setCellPadding(0);
     tf.setMargin(0);
     tf.setProperty(ModelProperty::TableAutoFit, int(TableAutoFit::Contents));
+    // A background picture is a path Qt would open while painting.
+    tf.clearProperty(QTextFormat::BackgroundImageUrl);
     table->setFormat(tf);
     for (int r = 0; r < table->rows(); ++r) {
         for (int c = 0; c < table->columns(); ++c) {
@@ -312,6 +559,7 @@ void HtmlReader::convertTable(QTextTable *table)
             edge(QTextFormat::TableCellLeftPadding, padding);
             edge(QTextFormat::TableCellBottomPadding, padding);
             edge(QTextFormat::TableCellRightPadding, padding);
+            f.clearProperty(QTextFormat::BackgroundImageUrl);
             cell.setFormat(f);
         }
     }

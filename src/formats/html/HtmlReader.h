@@ -21,11 +21,29 @@ namespace formats {
 // styles, Qt lists into the document's lists, data: pictures into the
 // image store, tracked changes (ins, del) into the document's revisions,
 // and every run onto its paragraph style's format.
+//
+// The page may refer to style sheets and pictures: they come only from
+// data: URLs or from regular files in the folder of `sourceFile` or below
+// it, each at most MaxResourceSize. Nothing is read from devices, pipes,
+// other folders or the network, and without `sourceFile` (pasted HTML)
+// nothing is read at all. Elements nested deeper than MaxDepth lose their
+// tags (not their text) before Qt parses the page, whose style matching
+// takes time with the square of the depth.
 class HtmlReader
 {
 public:
-    explicit HtmlReader(richedit::RichEditDocument *document);
+    static constexpr int MaxDepth = 100;
+    static constexpr qint64 MaxResourceSize = qint64(64) << 20;
+
+    explicit HtmlReader(richedit::RichEditDocument *document,
+                        const QString &sourceFile = QString());
     void read(const QString &html);
+
+    // The bytes of a resource the page at `sourceFile` may read (see
+    // above); false when it may not or cannot be read.
+    static bool loadResource(const QString &sourceFile, const QString &reference, QByteArray *out);
+    // `html` with the tags nested deeper than `maxDepth` removed.
+    static QString boundNesting(const QString &html, int maxDepth = MaxDepth);
 
 private:
     static QString markChanges(const QString &html);
@@ -36,6 +54,7 @@ private:
     int listInstance(QTextList *list);
 
     richedit::RichEditDocument *m_doc;
+    QString m_sourceFile;
     QHash<QTextList *, int> m_lists;
     int m_lastInstance = 0;           // list of the paragraph before, 0 when none
     QHash<QString, QString> m_images; // data URI -> image id

@@ -1,5 +1,7 @@
 #include "HtmlWriter.h"
 
+#include "formats/CleanText.h"
+
 #include "richedit/model/BorderLine.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
@@ -9,6 +11,8 @@
 #include <QTextImageFormat>
 #include <QTextTable>
 
+#include <algorithm>
+
 namespace formats {
 
 using namespace richedit;
@@ -17,6 +21,21 @@ using namespace Qt::Literals::StringLiterals;
 static QString px(double twips)
 {
     return QString::number(qRound(twips / 15.0 * 100) / 100.0) + u"px"_s;
+}
+
+// A CSS string in single quotes, for a style attribute or element: a font
+// name may hold any character.
+static QString cssString(const QString &text)
+{
+    QString out = u"'"_s;
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'\'' || c == u'"' || c == u'<' || c == u'>' || c == u'&' ||
+            c.unicode() < 0x20)
+            out += u'\\' + QString::number(c.unicode(), 16) + u' ';
+        else
+            out += c;
+    }
+    return out + u'\'';
 }
 
 static QString cssColor(const QColor &c)
@@ -61,7 +80,7 @@ QByteArray HtmlWriter::write()
     m_out += u"<style>p,li,h1,h2,h3,h4,h5,h6{white-space:pre-wrap}p,li{"_s;
     const QTextCharFormat &normal = styleFormat(StyleSheet::normalStyleName());
     if (!normal.fontFamilies().toStringList().isEmpty())
-        m_out += u"font-family:'"_s + normal.fontFamilies().toStringList().first() + u"';"_s;
+        m_out += u"font-family:"_s + cssString(normal.fontFamilies().toStringList().first()) + u';';
     if (normal.fontPointSize() > 0)
         m_out += u"font-size:"_s + QString::number(normal.fontPointSize()) + u"pt;"_s;
     m_out += u"}</style></head>\n<body"_s;
@@ -72,7 +91,9 @@ QByteArray HtmlWriter::write()
     writeItems(m_doc.mainStory()->rootFrame()->begin());
     syncLists(0, 0);
     m_out += u"</body></html>"_s;
-    return m_out.toUtf8();
+    // One pass over everything written: a character that came from a
+    // damaged file (a lone surrogate, a control character) becomes U+FFFD.
+    return cleanText(m_out).toUtf8();
 }
 
 void HtmlWriter::writeItems(QTextFrame::iterator it)
@@ -267,7 +288,7 @@ void HtmlWriter::writeRun(QStringView text, const QTextCharFormat &f, const QTex
     QString css;
     const QStringList families = f.fontFamilies().toStringList();
     if (!families.isEmpty() && families != base.fontFamilies().toStringList())
-        css += u"font-family:'"_s + families.first() + u"';"_s;
+        css += u"font-family:"_s + cssString(families.first()) + u';';
     if (f.fontPointSize() > 0 && f.fontPointSize() != base.fontPointSize())
         css += u"font-size:"_s + QString::number(f.fontPointSize()) + u"pt;"_s;
     const bool bold = f.fontWeight() >= QFont::Bold;
@@ -341,7 +362,10 @@ void HtmlWriter::writeImage(const QString &imageId, double width, double height)
     if (!m_doc.images().contains(imageId))
         return;
     const ImageStore::Entry e = m_doc.images().entry(imageId);
-    const QString type = e.suffix == u"jpg"_s ? u"jpeg"_s : e.suffix;
+    QString type = e.suffix.toLower() == u"jpg"_s ? u"jpeg"_s : e.suffix.toLower();
+    if (!std::all_of(type.cbegin(), type.cend(),
+                     [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; }))
+        type = u"octet-stream"_s;
     m_out += u"<img src=\"data:image/"_s + type + u";base64,"_s +
              QString::fromLatin1(e.bytes.toBase64()) + u"\" width=\""_s +
              QString::number(qRound(width / 15)) + u"\" height=\""_s +

@@ -11,6 +11,7 @@
 #include <QTextImageFormat>
 #include <QTextTable>
 
+#include <algorithm>
 #include <cctype>
 
 namespace formats {
@@ -576,7 +577,7 @@ bool RtfReader::sectionWord(const QByteArray &w, int v)
     } else if (w == "linex") {
         s.lineNumbering.distance = v;
     } else if (w == "linestarts") {
-        s.lineNumbering.start = v;
+        s.lineNumbering.start = qBound(1, v, ListTable::MaxStart);
     } else if (w == "linerestart" || w == "lineppage" || w == "linecont") {
         s.lineNumbering.restart = w == "linerestart" ? LineNumberRestart::EachSection
                                   : w == "lineppage" ? LineNumberRestart::EachPage
@@ -725,7 +726,12 @@ void RtfReader::control(const RtfToken &t)
     if (s.destination == Destination::Skip)
         return;
     if (w == "u") {
-        const int code = t.parameter < 0 ? t.parameter + 65536 : t.parameter;
+        // A signed 16-bit value; one out of range stands for no character we
+        // know. NUL and the other control characters are no text (text()
+        // drops them).
+        int code = t.parameter < 0 ? t.parameter + 65536 : t.parameter;
+        if (t.parameter < -32768 || t.parameter > 0xFFFF)
+            code = QChar::ReplacementCharacter;
         text(QString(QChar(char16_t(code))));
         m_skip = s.unicodeSkip;
         return;
@@ -838,8 +844,22 @@ void RtfReader::control(const RtfToken &t)
     }
 }
 
-void RtfReader::text(const QString &t)
+void RtfReader::text(const QString &given)
 {
+    // Control characters (\u0, \'00) would end up in names and text where no
+    // file format can hold them; a tab is text. A level text is no text: its
+    // bytes below 10 stand for the level numbers.
+    const bool control = m_state.destination != Destination::LevelText &&
+                         std::any_of(given.cbegin(), given.cend(),
+                                     [](QChar c) { return c.unicode() < 0x20 && c != u'\t'; });
+    QString kept;
+    if (control) {
+        for (const QChar c : given) {
+            if (c.unicode() >= 0x20 || c == u'\t')
+                kept += c;
+        }
+    }
+    const QString &t = control ? kept : given;
     if (t.isEmpty())
         return;
     State &s = m_state;
@@ -1392,8 +1412,8 @@ void RtfReader::finishLevelText()
         const char16_t c = m_levelText.at(i).unicode();
         if (c < 9)
             text += u'%' + QString::number(c + 1);
-        else
-            text += QChar(c);
+        else if (c >= 0x20)
+            text += QChar(c); // other control characters are damage
     }
     m_level.text = text;
 }

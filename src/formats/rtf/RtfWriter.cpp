@@ -1,5 +1,7 @@
 #include "RtfWriter.h"
 
+#include "formats/CleanText.h"
+
 #include "richedit/model/BorderLine.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
@@ -746,6 +748,12 @@ void RtfWriter::writePicture(const QString &imageId, int width, int height)
 
 void RtfWriter::writeText(QStringView text)
 {
+    // Lone surrogates and U+FFFE/U+FFFF from a damaged file become U+FFFD:
+    // no reader takes them back.
+    if (needsCleaning(text)) {
+        writeText(cleanText(text));
+        return;
+    }
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         switch (u) {

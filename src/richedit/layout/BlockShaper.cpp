@@ -130,6 +130,23 @@ const ShapedBlock *BlockShaper::current(const QTextBlock &block)
     return &data->shape;
 }
 
+// Whether the paragraph holds a word no line can hold: longer than any
+// real word and any line.
+static bool hasGiantWord(const QTextBlock &block)
+{
+    constexpr int GiantWord = 1000;
+    if (block.length() <= GiantWord)
+        return false;
+    const QString text = block.text();
+    int run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > GiantWord)
+            return true;
+    }
+    return false;
+}
+
 const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QTextBlock &block,
                                       qreal width, const SpanFunction &spanAt, qreal gridPitch)
 {
@@ -155,7 +172,11 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
     QTextLayout *layout = block.layout();
     QTextOption option = layout->textOption();
     option.setUseDesignMetrics(true);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Qt measures a whole word before it breaks one that does not fit, on
+    // every line: a word of megabytes takes hours. Such a paragraph breaks
+    // anywhere, as word processors break a word longer than the line.
+    option.setWrapMode(hasGiantWord(block) ? QTextOption::WrapAnywhere
+                                           : QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setAlignment(f.alignment());
     option.setTextDirection(f.layoutDirection());
     // The document's default tab distance travels in its default text option.

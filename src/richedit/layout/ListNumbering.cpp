@@ -4,6 +4,7 @@
 #include "richedit/model/RichEditDocument.h"
 
 #include <array>
+#include <climits>
 
 namespace richedit {
 
@@ -51,13 +52,15 @@ void ListNumbering::recount(const QTextDocument *story)
         if (!c.started[level]) {
             c.value[level] = lvl.start;
             c.started[level] = true;
-        } else {
+        } else if (c.value[level] < INT_MAX) {
             ++c.value[level];
         }
         for (int deeper = level + 1; deeper < ListTable::LevelCount; ++deeper)
             c.started[deeper] = false;
         if (lvl.format == NumberFormat::None) {
-            m_labels.insert(b.blockNumber(), lvl.text.contains(u'%') ? QString() : lvl.text);
+            m_labels.insert(b.blockNumber(), lvl.text.contains(u'%')
+                                                 ? QString()
+                                                 : lvl.text.left(ListTable::MaxLabelLength));
             continue;
         }
         QList<int> counters;

@@ -28,8 +28,19 @@ QImage ImageStore::image(const QString &id) const
         QImageReader reader(&buffer);
         // A hostile picture may claim a huge size; keep decoding bounded.
         const QSize size = reader.size();
-        if (size.isValid() && qint64(size.width()) * size.height() <= 64LL * 1024 * 1024)
+        if (size.isValid() && qint64(size.width()) * size.height() <= MaxPixels) {
+            // Qt refuses images over its own allocation limit (128 MB by
+            // default), which a 48-megapixel photo passes: every picture
+            // within our bound must decode, at up to 8 bytes a pixel.
+            static const bool raised = [] {
+                const int needed = int((MaxPixels * 8) >> 20);
+                if (QImageReader::allocationLimit() < needed)
+                    QImageReader::setAllocationLimit(needed);
+                return true;
+            }();
+            Q_UNUSED(raised);
             decoded = reader.read();
+        }
     }
     m_decoded.insert(id, decoded);
     return decoded;

@@ -24,7 +24,11 @@ public:
     bool contains(const QString &id) const { return m_entries.contains(id); }
     Entry entry(const QString &id) const { return m_entries.value(id); }
     QStringList ids() const { return m_entries.keys(); }
-    // The decoded picture, null when the bytes are not a picture Qt reads.
+    // The largest picture decoded: 64 megapixels (a 48-megapixel photo fits).
+    static constexpr qint64 MaxPixels = qint64(64) << 20;
+
+    // The decoded picture, null when the bytes are not a picture Qt reads
+    // or have more than MaxPixels.
     QImage image(const QString &id) const;
     // Natural size in pixels, or an empty size.
     QSize pixelSize(const QString &id) const;

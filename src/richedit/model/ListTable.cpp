@@ -13,6 +13,8 @@ int ListTable::addAbstract(AbstractList list)
     }
     while (list.levels.size() < LevelCount)
         list.levels.append(ListLevel{});
+    for (ListLevel &l : list.levels)
+        l.start = std::clamp(l.start, 0, MaxStart);
     m_abstracts.insert(list.id, list);
     return list.id;
 }
@@ -23,6 +25,12 @@ int ListTable::addInstance(ListInstance instance)
         instance.id = 1;
         for (auto it = m_instances.cbegin(); it != m_instances.cend(); ++it)
             instance.id = std::max(instance.id, it.key() + 1);
+    }
+    for (LevelOverride &o : instance.overrides) {
+        if (o.start)
+            o.start = std::clamp(*o.start, 0, MaxStart);
+        if (o.level)
+            o.level->start = std::clamp(o.level->start, 0, MaxStart);
     }
     m_instances.insert(instance.id, instance);
     return instance.id;
@@ -71,6 +79,7 @@ ListLevel ListTable::level(int instanceId, int levelIndex) const
                 result.start = *it->start;
         }
     }
+    result.start = std::clamp(result.start, 0, MaxStart);
     return result;
 }
 
@@ -122,8 +131,10 @@ static QString roman(int n)
 
 static QString letters(int n)
 {
-    // a..z, then aa..zz, as word processors count letters.
-    if (n <= 0)
+    // a..z, then aa..zz, as word processors count letters; a number that
+    // would take more than MaxLetters letters shows in digits.
+    constexpr int MaxLetters = 32;
+    if (n <= 0 || (n - 1) / 26 >= MaxLetters)
         return QString::number(n);
     const int repeat = (n - 1) / 26 + 1;
     return QString(repeat, QChar(u'a' + (n - 1) % 26));
@@ -166,7 +177,7 @@ QString ListTable::labelText(const ListLevel &level, const QList<int> &counters,
                              const QList<NumberFormat> &formats)
 {
     if (level.format == NumberFormat::Bullet)
-        return level.text;
+        return level.text.left(MaxLabelLength);
     QString out;
     out.reserve(level.text.size() + 8);
     for (qsizetype i = 0; i < level.text.size(); ++i) {
@@ -185,7 +196,13 @@ QString ListTable::labelText(const ListLevel &level, const QList<int> &counters,
             continue;
         }
         out += c;
+        if (out.size() > MaxLabelLength)
+            break;
     }
+    // A label is a few characters; a damaged level text can make it any
+    // length, and the layout shapes it for every paragraph.
+    if (out.size() > MaxLabelLength)
+        out.truncate(MaxLabelLength);
     return out;
 }
 

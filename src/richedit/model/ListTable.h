@@ -65,6 +65,10 @@ class ListTable
 {
 public:
     static constexpr int LevelCount = 9;
+    // Word's bounds: a level starts at 0..32767 (larger starts in a file are
+    // brought into this range on adding), and a label is at most this long.
+    static constexpr int MaxStart = 32767;
+    static constexpr int MaxLabelLength = 256;
 
     int addAbstract(AbstractList list); // returns id (assigned when 0)
     int addInstance(ListInstance instance);

@@ -19,8 +19,10 @@ void StyleSheet::addBuiltInStyles()
 {
     auto add = [this](Style s) {
         s.builtIn = true;
-        if (!find(s.name))
+        if (!find(s.name)) {
+            m_index.insert(s.name, m_styles.size());
             m_styles.append(s);
+        }
     };
     // The list places are the ones word processors give these styles.
     Style normal;
@@ -111,38 +113,40 @@ void StyleSheet::addBuiltInStyles()
 
 const Style *StyleSheet::find(const QString &name) const
 {
-    for (const Style &s : m_styles) {
-        if (s.name == name)
-            return &s;
-    }
-    return nullptr;
+    const auto it = m_index.constFind(name);
+    return it == m_index.cend() ? nullptr : &m_styles[*it];
 }
 
 void StyleSheet::setStyle(const Style &style)
 {
-    for (Style &s : m_styles) {
-        if (s.name == style.name) {
-            s = style;
-            return;
-        }
+    const auto it = m_index.constFind(style.name);
+    if (it != m_index.cend()) {
+        m_styles[*it] = style;
+        return;
     }
+    m_index.insert(style.name, m_styles.size());
     m_styles.append(style);
 }
 
 bool StyleSheet::remove(const QString &name)
 {
-    for (qsizetype i = 0; i < m_styles.size(); ++i) {
-        if (m_styles[i].name == name) {
-            m_styles.removeAt(i);
-            return true;
-        }
+    const auto it = m_index.constFind(name);
+    if (it == m_index.cend())
+        return false;
+    const qsizetype removed = *it;
+    m_styles.removeAt(removed);
+    m_index.erase(it);
+    for (auto i = m_index.begin(); i != m_index.end(); ++i) {
+        if (*i > removed)
+            --*i;
     }
-    return false;
+    return true;
 }
 
 void StyleSheet::clear()
 {
     m_styles.clear();
+    m_index.clear();
 }
 
 QList<const Style *> StyleSheet::chain(const QString &name) const

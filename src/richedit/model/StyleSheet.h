@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTextBlockFormat>
@@ -78,6 +79,9 @@ private:
     QList<const Style *> chain(const QString &name) const;
 
     QList<Style> m_styles;
+    // Where each name is in m_styles: files with tens of thousands of
+    // styles look names up once per style and paragraph.
+    QHash<QString, qsizetype> m_index;
     QTextCharFormat m_defaultChar;
     QTextBlockFormat m_defaultBlock;
 };
