@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QDebug>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include <memory>
 
@@ -94,6 +96,7 @@ private slots:
     void searchFinds_data();
     void searchFinds();
     void findAndReplaceDialog();
+    void insertPictureTextBoxAndTable();
     void stateFollowsTheEditorOncePerTurn();
     void saveAsThenOpenRoundTrips();
     void cancelledDialogsChangeNothing();
@@ -696,6 +699,84 @@ void CommandsTest::findAndReplaceDialog()
     run(QStringLiteral("SearchReplace"));
     QCOMPARE(doc->mainStory()->toPlainText(), QStringLiteral("ONE two one three one"));
     QCOMPARE(doc->selections().first(), (DocumentRange{0, 8, 3}));
+    QCOMPARE(host.unexpectedQuestions(), 0);
+}
+
+void CommandsTest::insertPictureTextBoxAndTable()
+{
+    QTemporaryDir dir;
+    RichEditControl control;
+    control.resize(800, 600);
+    RichEditDocument *doc = control.document();
+    doc->insertText({0, 0}, QStringLiteral("ab"));
+    doc->setCaretPosition({0, 1});
+    doc->setModified(false);
+    ScriptedUiHost host;
+
+    // A picture wider than the text comes in scaled to the text's width,
+    // its bytes kept as they were.
+    QImage wide(2000, 100, QImage::Format_RGB32);
+    wide.fill(Qt::green);
+    const QString png = dir.filePath(QStringLiteral("wide.png"));
+    QVERIFY(wide.save(png));
+    host.answerFile(png);
+    run(QStringLiteral("InsertPicture"));
+    const QTextCharFormat picture = formatAt(doc->mainStory(), 1);
+    QVERIFY(picture.isImageFormat());
+    QCOMPARE(picture.toImageFormat().width(), qreal(doc->sectionProperties(0).textWidth()));
+    QFile original(png);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QCOMPARE(doc->images().entry(picture.stringProperty(ModelProperty::ImageId)).bytes,
+             original.readAll());
+    // A damaged picture is refused by name and changes nothing.
+    const QString broken = dir.filePath(QStringLiteral("broken.png"));
+    QFile junk(broken);
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(64, 'x'));
+    junk.close();
+    host.answerFile(broken);
+    auto insert = command(QStringLiteral("InsertPicture"));
+    CommandRefresher::instance()->refreshNow();
+    try {
+        insert->execute();
+        QFAIL("no failure");
+    } catch (const Exception &e) {
+        QVERIFY(QString::fromUtf8(e.what()).contains(broken));
+    }
+    QCOMPARE(doc->mainStory()->toPlainText().size(), 3);
+
+    // A text box, ready to type in.
+    run(QStringLiteral("InsertTextBox"));
+    QCOMPARE(doc->storyKind(control.activeStory()), StoryKind::TextBox);
+    control.editor()->typeText(QStringLiteral("boxed"));
+    QCOMPARE(doc->story(control.activeStory())->toPlainText(), QStringLiteral("boxed"));
+    control.returnToMainText();
+
+    // A table of the size asked for, the caret in its first cell.
+    host.answerDialog({{{QStringLiteral("columns"), 3},
+                        {QStringLiteral("rows"), 4},
+                        {QStringLiteral("fitWindow"), true}},
+                       {},
+                       true});
+    run(QStringLiteral("ShowInsertTableForm"));
+    QTextCursor at(doc->mainStory());
+    at.setPosition(doc->caretPosition().offset);
+    QTextTable *table = at.currentTable();
+    QVERIFY(table);
+    QCOMPARE(table->columns(), 3);
+    QCOMPARE(table->rows(), 4);
+    QCOMPARE(TableAutoFit(table->format().intProperty(ModelProperty::TableAutoFit)),
+             TableAutoFit::Window);
+    // Cancelled: nothing.
+    host.answerDialog({{}, {}, false});
+    const int before = doc->undoStack()->index();
+    run(QStringLiteral("ShowInsertTableForm"));
+    QCOMPARE(doc->undoStack()->index(), before);
+    // Each insertion was one step, and the typing in the box another.
+    for (int i = 0; i < 4; ++i)
+        doc->undo();
+    QCOMPARE(doc->mainStory()->toPlainText(), QStringLiteral("ab"));
+    QVERIFY(!doc->isModified());
     QCOMPARE(host.unexpectedQuestions(), 0);
 }
 

@@ -39,6 +39,7 @@ CommandRegistry::CommandRegistry()
     addSectionCommands(*this);
     addHeaderFooterCommands(*this);
     addSearchCommands(*this);
+    addInsertCommands(*this);
     addPendingCommands(*this);
     RichEditControl::setCommandLookup(
         [this](const QString &className) -> QAction * { return shared(className); });

@@ -54,6 +54,7 @@ void addParagraphCommands(CommandRegistry &registry);
 void addSectionCommands(CommandRegistry &registry);
 void addHeaderFooterCommands(CommandRegistry &registry);
 void addSearchCommands(CommandRegistry &registry);
+void addInsertCommands(CommandRegistry &registry);
 void addPendingCommands(CommandRegistry &registry);
 
 } // namespace richedit

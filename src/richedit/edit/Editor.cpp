@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextTable>
 
 #include <algorithm>
 #include <array>
@@ -589,6 +590,70 @@ void Editor::insertField(const QString &instruction, const QString &result)
     m_document->insertField(at, instruction, result);
     m_document->endEdit();
     setCaret(at.story, at.offset + int(result.size()), at.offset + int(result.size()));
+}
+
+void Editor::insertPicture(const QByteArray &bytes, const QString &suffix, const QSizeF &size)
+{
+    m_typing.valid = false;
+    m_document->beginEdit(tr("Insert Picture"));
+    deleteSelection(tr("Insert Picture"));
+    const DocumentPosition at = m_document->caretPosition();
+    m_document->insertInlinePicture(at, m_document->images().add(bytes, suffix), size);
+    m_document->endEdit();
+    setCaret(at.story, at.offset + 1, at.offset + 1);
+}
+
+int Editor::insertTextBox(const QSize &size)
+{
+    m_typing.valid = false;
+    m_document->beginEdit(tr("Insert Text Box"));
+    deleteSelection(tr("Insert Text Box"));
+    const DocumentPosition at = m_document->caretPosition();
+    FloatingObject box;
+    box.kind = FloatingObject::Kind::TextBox;
+    box.wrap = WrapType::Square;
+    box.size = size;
+    box.textBoxStory = m_document->createStory(StoryKind::TextBox);
+    const int id = m_document->insertFloatingObject(at, box);
+    m_document->endEdit();
+    setCaret(at.story, at.offset + 1, at.offset + 1);
+    return id;
+}
+
+void Editor::insertTable(int rows, int columns, TableFit fit, int width)
+{
+    m_typing.valid = false;
+    m_document->beginEdit(tr("Insert Table"));
+    deleteSelection(tr("Insert Table"));
+    QTextCursor c = caretCursor();
+    const int storyId = m_document->storyId(c.document());
+    // The table goes between paragraphs: after the caret's text, if any.
+    if (c.block().length() > 1) {
+        c.movePosition(QTextCursor::EndOfBlock);
+        c.insertBlock();
+    }
+    QTextTableFormat tf;
+    tf.setBorder(7.5); // a half-point line, as word processors draw a new table
+    tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    tf.setBorderBrush(Qt::black);
+    tf.setCellSpacing(0);
+    tf.setCellPadding(0);
+    QList<QTextLength> widths;
+    for (int i = 0; i < columns; ++i)
+        widths.append(fit == TableFit::Contents
+                          ? QTextLength()
+                          : QTextLength(QTextLength::FixedLength, qreal(width) / columns));
+    tf.setColumnWidthConstraints(widths);
+    if (fit == TableFit::Window)
+        tf.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    tf.setProperty(ModelProperty::TableAutoFit,
+                   int(fit == TableFit::FixedColumns ? TableAutoFit::Fixed
+                       : fit == TableFit::Window     ? TableAutoFit::Window
+                                                     : TableAutoFit::Contents));
+    QTextTable *table = c.insertTable(rows, columns, tf);
+    const int first = table->cellAt(0, 0).firstCursorPosition().position();
+    m_document->endEdit();
+    setCaret(storyId, first, first);
 }
 
 bool Editor::deleteSelection(const QString &undoText)

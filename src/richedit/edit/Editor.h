@@ -87,6 +87,20 @@ public:
     void insertSectionBreak(SectionBreakType type);
     // A field with its current result, at the caret.
     void insertField(const QString &instruction, const QString &result);
+    // A picture in line at the caret, `size` in twips; its bytes are kept
+    // as they are for saving.
+    void insertPicture(const QByteArray &bytes, const QString &suffix, const QSizeF &size);
+    // A floating text box with square wrapping anchored at the caret's
+    // paragraph; the object's id.
+    int insertTextBox(const QSize &size);
+    enum class TableFit
+    {
+        FixedColumns,
+        Contents,
+        Window
+    };
+    // An empty table of equal columns across `width` twips at the caret.
+    void insertTable(int rows, int columns, TableFit fit, int width);
     // Removes the selected ranges; false when nothing was selected.
     bool deleteSelection(const QString &undoText);
     // Removes one character or word before or after the caret.
