@@ -470,9 +470,9 @@ void TestRibbonDesign::dumpToolPrintsTheLoadedDesign()
     QCOMPARE(bold.value(QLatin1String("class")).toString(), QStringLiteral("ToggleFontBold"));
     QVERIFY(bold.value(QLatin1String("built")).toBool());
     QCOMPARE(bold.value(QLatin1String("caption")).toString(), QStringLiteral("Bold"));
-    const QJsonObject font = byName.value(QStringLiteral("acDomuPismoDialog"));
-    QVERIFY(!font.value(QLatin1String("built")).toBool());
-    QCOMPARE(font.value(QLatin1String("caption")).toString(), QStringLiteral("Font..."));
+    const QJsonObject spelling = byName.value(QStringLiteral("acRevizePravopis"));
+    QVERIFY(!spelling.value(QLatin1String("built")).toBool());
+    QCOMPARE(spelling.value(QLatin1String("caption")).toString(), QStringLiteral("Spelling"));
 
     QProcess broken;
     broken.start(QStringLiteral(MARLIX_DESIGN_DUMP), {QStringLiteral("/nonexistent/design.json")});

@@ -97,6 +97,7 @@ private slots:
     void searchFinds();
     void findAndReplaceDialog();
     void insertPictureTextBoxAndTable();
+    void fontDialog();
     void stateFollowsTheEditorOncePerTurn();
     void saveAsThenOpenRoundTrips();
     void cancelledDialogsChangeNothing();
@@ -776,6 +777,67 @@ void CommandsTest::insertPictureTextBoxAndTable()
     for (int i = 0; i < 4; ++i)
         doc->undo();
     QCOMPARE(doc->mainStory()->toPlainText(), QStringLiteral("ab"));
+    QVERIFY(!doc->isModified());
+    QCOMPARE(host.unexpectedQuestions(), 0);
+}
+
+void CommandsTest::fontDialog()
+{
+    RichEditControl control;
+    RichEditDocument *doc = control.document();
+    doc->insertText({0, 0}, sample);
+    QTextCursor bold(doc->mainStory());
+    bold.setPosition(0);
+    bold.setPosition(5, QTextCursor::KeepAnchor);
+    QTextCharFormat b;
+    b.setFontWeight(QFont::Bold);
+    bold.mergeCharFormat(b);
+    doc->setModified(false);
+    doc->setSelections({{0, 0, 10}}, {0, 10}); // "alpha" bold, " beta" not
+    const int steps = doc->undoStack()->index();
+    ScriptedUiHost host;
+    // Only the colour is set: the style, which varies, stays as it is.
+    host.answerDialog({{{QStringLiteral("color"), QColor(Qt::blue)}}, {}, true});
+    run(QStringLiteral("ShowFontForm"));
+    QCOMPARE(host.questions().last().dialog, QStringLiteral("FontDialog"));
+    QVERIFY(formatAt(doc->mainStory(), 0).fontWeight() == QFont::Bold);
+    QVERIFY(formatAt(doc->mainStory(), 7).fontWeight() != QFont::Bold);
+    QCOMPARE(formatAt(doc->mainStory(), 7).foreground().color(), QColor(Qt::blue));
+    QCOMPARE(doc->undoStack()->index(), steps + 1);
+    // Everything at once, one step.
+    host.answerDialog({{{QStringLiteral("family"), QStringLiteral("Liberation Serif")},
+                        {QStringLiteral("fontStyle"), QStringLiteral("Bold Italic")},
+                        {QStringLiteral("size"), QStringLiteral("14")},
+                        {QStringLiteral("underline"), QStringLiteral("Double")},
+                        {QStringLiteral("doubleStrikeOut"), true},
+                        {QStringLiteral("superscript"), true},
+                        {QStringLiteral("smallCaps"), true},
+                        {QStringLiteral("hidden"), true},
+                        {QStringLiteral("spacing"), 2.0}},
+                       {},
+                       true});
+    run(QStringLiteral("ShowFontForm"));
+    const QTextCharFormat f = formatAt(doc->mainStory(), 7);
+    QCOMPARE(f.fontFamilies().toStringList().first(), QStringLiteral("Liberation Serif"));
+    QVERIFY(f.fontWeight() == QFont::Bold && f.fontItalic());
+    QCOMPARE(f.fontPointSize(), 14.0);
+    QVERIFY(f.boolProperty(ModelProperty::DoubleUnderline));
+    QVERIFY(f.fontStrikeOut() && f.boolProperty(ModelProperty::DoubleStrikeOut));
+    QCOMPARE(f.verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    QCOMPARE(f.fontCapitalization(), QFont::SmallCaps);
+    QVERIFY(f.boolProperty(ModelProperty::Hidden));
+    QCOMPARE(f.fontLetterSpacing(), 2.0);
+    QCOMPARE(doc->undoStack()->index(), steps + 2);
+    // A size that is none is refused in the dialog; Cancel changes nothing.
+    const QString before = snapshot(doc->mainStory());
+    host.answerDialog({{{QStringLiteral("size"), QStringLiteral("abc")}}, {}, true});
+    run(QStringLiteral("ShowFontForm"));
+    QVERIFY(host.messages().last().text.contains(QStringLiteral("1 to 1638")));
+    host.answerDialog({{{QStringLiteral("size"), QStringLiteral("20")}}, {}, false});
+    run(QStringLiteral("ShowFontForm"));
+    QCOMPARE(snapshot(doc->mainStory()), before);
+    doc->undo();
+    doc->undo();
     QVERIFY(!doc->isModified());
     QCOMPARE(host.unexpectedQuestions(), 0);
 }

@@ -40,6 +40,7 @@ CommandRegistry::CommandRegistry()
     addHeaderFooterCommands(*this);
     addSearchCommands(*this);
     addInsertCommands(*this);
+    addDialogCommands(*this);
     addPendingCommands(*this);
     RichEditControl::setCommandLookup(
         [this](const QString &className) -> QAction * { return shared(className); });

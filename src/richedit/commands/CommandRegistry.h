@@ -55,6 +55,7 @@ void addSectionCommands(CommandRegistry &registry);
 void addHeaderFooterCommands(CommandRegistry &registry);
 void addSearchCommands(CommandRegistry &registry);
 void addInsertCommands(CommandRegistry &registry);
+void addDialogCommands(CommandRegistry &registry);
 void addPendingCommands(CommandRegistry &registry);
 
 } // namespace richedit

@@ -13,7 +13,6 @@ const CommandRow rows[] = {
      "document-print-preview"},
     {"ShowPageSetupForm", "Page Setup...", "Set the margins, paper size and layout of the pages.",
      "document-page-setup"},
-    {"ShowFontForm", "Font...", "Show the font dialog box.", "preferences-desktop-font"},
     {"ShowParagraphForm", "Paragraph...", "Show the paragraph dialog box.", "format-indent-more"},
     {"ShowEditStyleForm", "Modify Style...",
      "Change the formatting of a paragraph or character style.", "draw-text"},

@@ -1,0 +1,90 @@
+#include "CommandRegistry.h"
+#include "CommandState.h"
+#include "platform/UiHost.h"
+#include "richedit/dialogs/FontDialog.h"
+#include "richedit/model/ModelProperty.h"
+#include "richedit/view/RichEditControl.h"
+
+namespace richedit {
+
+namespace {
+
+enum DialogKind
+{
+    Font
+};
+
+const CommandRow rows[] = {
+    {"ShowFontForm", "Font...", "Show the font dialog box.", "preferences-desktop-font", Font},
+};
+
+// What the font dialog starts from: the selection's formats, blank where
+// they vary.
+FontDialog::Values fontValues(const SelectionFormat &s)
+{
+    using F = SelectionFormat;
+    FontDialog::Values v;
+    const QTextCharFormat &f = s.charFormat;
+    const auto flag = [&s](F::Aspect a) -> std::optional<bool> {
+        if (s.isMixed(a))
+            return std::nullopt;
+        return s.value(a).toBool();
+    };
+    if (!s.isMixed(F::FontFamily))
+        v.family = s.value(F::FontFamily).toString();
+    if (!s.isMixed(F::FontSize))
+        v.size = f.fontPointSize();
+    v.bold = flag(F::Bold);
+    v.italic = flag(F::Italic);
+    if (!s.isMixed(F::FontColor))
+        v.color = s.value(F::FontColor).value<QColor>();
+    if (!s.isMixed(F::Underline) && !s.isMixed(F::DoubleUnderline))
+        v.underline = s.isOn(F::DoubleUnderline) ? FontDialog::Underline::Double
+                      : s.isOn(F::Underline)     ? FontDialog::Underline::Single
+                                                 : FontDialog::Underline::None;
+    v.underlineColor = f.underlineColor();
+    v.strikeOut = flag(F::StrikeOut);
+    v.doubleStrikeOut = flag(F::DoubleStrikeOut);
+    v.superscript = flag(F::Superscript);
+    v.subscript = flag(F::Subscript);
+    v.smallCaps = f.fontCapitalization() == QFont::SmallCaps;
+    v.allCaps = f.fontCapitalization() == QFont::AllUppercase;
+    v.hidden = f.boolProperty(ModelProperty::Hidden);
+    v.spacing = f.fontLetterSpacingType() == QFont::AbsoluteSpacing ? f.fontLetterSpacing() : 0;
+    return v;
+}
+
+// The editor's own dialogs: each starts from the selection, and what the
+// user changed is applied as one undo step; Cancel changes nothing.
+class DialogCommand : public RichEditCommand
+{
+public:
+    using RichEditCommand::RichEditCommand;
+
+    void update(const CommandState &state) override { setEnabled(state.canEdit()); }
+
+    void execute() override
+    {
+        RichEditControl *c = control();
+        Editor *editor = c->editor();
+        const SelectionFormat now =
+            SelectionFormat::capture(*editor->document(), editor->typingFormat());
+        FontDialog dialog(fontValues(now), c->window());
+        if (UiHost::current().dialog(&dialog) != QDialog::Accepted)
+            return;
+        const FontDialog::Values changes = dialog.changes();
+        editor->changeCharFormat(text(),
+                                 [&changes](QTextCharFormat &f) { FontDialog::apply(changes, f); });
+    }
+};
+
+} // namespace
+
+void addDialogCommands(CommandRegistry &registry)
+{
+    registry.add(rows, [](const CommandRow &row, QObject *parent) -> RichEditCommand * {
+        return new DialogCommand(row, parent);
+    });
+}
+
+} // namespace richedit
