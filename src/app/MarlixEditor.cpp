@@ -4,14 +4,17 @@
 #include "platform/ErrorReport.h"
 #include "ribbon/SkinController.h"
 
-#include <QScreen>
+#include <algorithm>
 
 // Starts the editor: the main window, then the hidden date and time dialog,
 // then the event loop. Command-line arguments are not read: the editor
 // always starts with a new, untitled document.
 int main(int argc, char **argv)
 {
-    Application app(argc, argv);
+    // Qt's own options (-reverse, -style, ...) are arguments too: the
+    // application sees the program's name alone.
+    static int programNameOnly = std::min(argc, 1);
+    Application app(programNameOnly, argv);
     app.setQuitOnLastWindowClosed(false);
     SkinController().apply(&app);
     TForm1 *mainWindow = nullptr;
@@ -24,8 +27,7 @@ int main(int argc, char **argv)
     }
     auto *dialog = new TfDatumCas(mainWindow);
     dialog->hide();
-    // Without a window manager to maximise it, the window takes the screen.
-    mainWindow->setGeometry(mainWindow->screen()->availableGeometry());
+    // Restored, the window has its designed size again.
     mainWindow->showMaximized();
     app.exec();
     delete mainWindow;

@@ -88,7 +88,10 @@ void TfDatumCas::FormCreate()
 
 void TfDatumCas::bVlozitClick()
 {
-    const int index = lbCas->currentRow();
+    // The line the user selected: the list may have a current row without
+    // one (focused by Tab), which is no choice.
+    const QList<QListWidgetItem *> selected = lbCas->selectedItems();
+    const int index = selected.isEmpty() ? -1 : lbCas->row(selected.first());
     if (index < 0 || index >= lbCas->count())
         throw Exception(QStringLiteral("List index out of bounds (%1)").arg(index));
     const QString text = lbCas->item(index)->text();
@@ -106,6 +109,11 @@ void TfDatumCas::bStornoClick()
 
 void TfDatumCas::showEvent(QShowEvent *event)
 {
+    // The texts tell the moment the dialog opens, not the moment the
+    // program started; the selected line stays selected.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < lbCas->count() && i < patterns().size(); ++i)
+        lbCas->item(i)->setText(DateTimeFormat::format(patterns().at(i), now));
     // Centred over the main window each time it opens.
     if (Form1) {
         const QRect main = Form1->frameGeometry();

@@ -8,8 +8,8 @@ class QPushButton;
 class TfDatumCas;
 extern TfDatumCas *fDatumCas;
 
-// The date and time dialog: thirteen texts of the moment it was created, one
-// of which "Ok" inserts at the editor's caret.
+// The date and time dialog: thirteen texts of the moment it opens, one of
+// which "Ok" inserts at the editor's caret.
 class TfDatumCas : public QDialog
 {
     Q_OBJECT

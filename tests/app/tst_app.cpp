@@ -3,6 +3,7 @@
 #include "formats/DocumentFile.h"
 #include "formats/docx/ZipReader.h"
 #include "platform/Application.h"
+#include "platform/DateTimeFormat.h"
 #include "platform/ScriptedUiHost.h"
 #include "ribbon/Bar.h"
 #include "ribbon/BarItem.h"
@@ -18,6 +19,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -453,12 +455,29 @@ void AppTest::dateAndTimeDialog()
     QCOMPARE(host.messages().size(), 1);
     QCOMPARE(host.messages().first().text, QStringLiteral("List index out of bounds (-1)"));
     QVERIFY(fDatumCas->isVisible());
+    // The list focused by the keyboard has a current row but no selected
+    // line: still the index error.
+    fDatumCas->lbCas->setFocus();
+    fDatumCas->lbCas->setCurrentRow(2, QItemSelectionModel::NoUpdate);
+    QVERIFY(fDatumCas->lbCas->currentRow() == 2 && fDatumCas->lbCas->selectedItems().isEmpty());
+    QTest::keyClick(fDatumCas->bVlozit, Qt::Key_Space);
+    QCOMPARE(host.messages().size(), 2);
+    QCOMPARE(host.messages().last().text, QStringLiteral("List index out of bounds (-1)"));
+    QVERIFY(p.editor()->document()->mainStory()->toPlainText().isEmpty());
     fDatumCas->lbCas->setCurrentRow(0);
     QTest::mouseClick(fDatumCas->bVlozit, Qt::LeftButton);
     QVERIFY(!fDatumCas->isVisible());
     const QString text = p.editor()->document()->mainStory()->toPlainText();
     QCOMPARE(text, fDatumCas->lbCas->item(0)->text());
     QVERIFY(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid());
+    // Opened again, the lines tell the time of opening, the selection kept.
+    fDatumCas->lbCas->item(0)->setText(QStringLiteral("stale"));
+    fDatumCas->show();
+    QCOMPARE(fDatumCas->lbCas->item(0)->text(),
+             DateTimeFormat::format(u"yyyy-mm-dd", QDateTime::currentDateTime()));
+    QCOMPARE(fDatumCas->lbCas->selectedItems().size(), 1);
+    QCOMPARE(fDatumCas->lbCas->row(fDatumCas->lbCas->selectedItems().first()), 0);
+    fDatumCas->hide();
     // Into the header being edited.
     p.editor()->editHeaderFooter(0, StoryKind::Header);
     p.form->bVlozitCasClick();

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -873,9 +874,13 @@ void CommandsTest::saveAsThenOpenRoundTrips()
     QVERIFY(!control.isModified());
     QCOMPARE(control.documentSaveOptions().currentFileName, path);
     QCOMPARE(control.documentSaveOptions().currentFormat, QStringLiteral("PlainText"));
-    // The save dialog offered the registry's formats, its default first.
+    // The save dialog offered the registry's formats, its default first,
+    // and a name in the user's documents folder, never the program's.
     QCOMPARE(host.questions().first().file.filters,
              formats::FormatRegistry::instance().saveFilters());
+    const QString suggested = host.questions().first().file.directory;
+    QVERIFY2(suggested.endsWith(QStringLiteral("/Document.docx")), qPrintable(suggested));
+    QVERIFY(!suggested.startsWith(QCoreApplication::applicationDirPath() + u'/'));
 
     // Save writes to the current file without asking.
     control.document()->insertText({MainStoryId, 11}, QStringLiteral("!"));
@@ -889,6 +894,8 @@ void CommandsTest::saveAsThenOpenRoundTrips()
 
     host.answerFile(path);
     command(QStringLiteral("LoadDocument"))->trigger();
+    // Untitled again, the open dialog starts where the last file was.
+    QCOMPARE(host.questions().last().file.directory, QFileInfo(path).absolutePath());
     QCOMPARE(control.document()->mainStory()->toPlainText(), QStringLiteral("Dear reader!"));
     QCOMPARE(control.documentSaveOptions().currentFileName, path);
     QVERIFY(!control.isModified());

@@ -7,7 +7,9 @@
 #include "richedit/view/RichEditControl.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace richedit::DocumentFileActions {
 
@@ -47,6 +49,30 @@ void write(RichEditControl *control, const QString &fileName, const formats::Doc
     control->setModified(false);
 }
 
+namespace {
+QString &lastFolder()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+QString startFolder(RichEditControl *control)
+{
+    const QString current = control->documentSaveOptions().currentFileName;
+    if (!current.isEmpty())
+        return QFileInfo(current).absolutePath();
+    if (!lastFolder().isEmpty())
+        return lastFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+void rememberFolder(const QString &fileName)
+{
+    lastFolder() = QFileInfo(fileName).absolutePath();
+}
+
 void saveAs(RichEditControl *control)
 {
     const formats::FormatRegistry &registry = formats::FormatRegistry::instance();
@@ -57,13 +83,19 @@ void saveAs(RichEditControl *control)
     UiHost::FileQuestion q;
     q.mode = UiHost::FileQuestion::Save;
     q.caption = QCoreApplication::translate("SaveDocumentAs", "Save As");
-    q.directory = options.currentFileName;
+    // The document's own name, or a name to start from in the usual folder.
+    q.directory = !options.currentFileName.isEmpty()
+                      ? options.currentFileName
+                      : startFolder(control) + u'/' +
+                            QCoreApplication::translate("SaveDocumentAs", "Document") +
+                            (current ? u'.' + current->extensions().value(0) : QString());
     q.filters = registry.saveFilters();
     q.selectedFilter = current ? current->filter() : QString();
     q.defaultSuffix = current ? current->extensions().value(0) : QString();
     const UiHost::FileAnswer a = UiHost::current().file(control->window(), q);
     if (a.fileName.isEmpty())
         return;
+    rememberFolder(a.fileName);
     // The extension typed wins over the filter chosen.
     const formats::DocumentFormat *format = registry.byFileName(a.fileName);
     if (!format || !format->canWrite())

@@ -22,6 +22,11 @@ void write(RichEditControl *control, const QString &fileName,
            const formats::DocumentFormat *format);
 // Asks for a file name and format and writes the document there.
 void saveAs(RichEditControl *control);
+// Where the open and save dialogs start: the open document's folder, else
+// the folder last used, else the user's documents folder.
+QString startFolder(RichEditControl *control);
+// Remembers the folder of a file chosen in an open or save dialog.
+void rememberFolder(const QString &fileName);
 
 } // namespace DocumentFileActions
 } // namespace richedit

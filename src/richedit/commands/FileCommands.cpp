@@ -77,12 +77,13 @@ private:
         UiHost::FileQuestion q;
         q.mode = UiHost::FileQuestion::Open;
         q.caption = tr("Open");
-        q.directory = c->documentSaveOptions().currentFileName;
+        q.directory = DocumentFileActions::startFolder(c);
         q.filters = registry.openFilters();
         q.selectedFilter = q.filters.value(0);
         const UiHost::FileAnswer a = UiHost::current().file(c->window(), q);
         if (a.fileName.isEmpty())
             return;
+        DocumentFileActions::rememberFolder(a.fileName);
         QString error;
         QStringList simplified;
         if (!formats::DocumentFile::open(a.fileName, c->document(), &error, registry, &simplified))

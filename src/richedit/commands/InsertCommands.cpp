@@ -1,5 +1,6 @@
 #include "CommandRegistry.h"
 #include "CommandState.h"
+#include "DocumentFileActions.h"
 #include "platform/Exception.h"
 #include "platform/UiHost.h"
 #include "richedit/dialogs/InsertTableDialog.h"
@@ -73,12 +74,13 @@ private:
         UiHost::FileQuestion q;
         q.mode = UiHost::FileQuestion::Open;
         q.caption = tr("Insert Picture");
-        q.directory = QFileInfo(c->documentSaveOptions().currentFileName).absolutePath();
+        q.directory = DocumentFileActions::startFolder(c);
         q.filters = {tr("Pictures (%1)").arg(patterns.join(u' ')), tr("All files (*)")};
         q.selectedFilter = q.filters.first();
         const UiHost::FileAnswer a = UiHost::current().file(c->window(), q);
         if (a.fileName.isEmpty())
             return;
+        DocumentFileActions::rememberFolder(a.fileName);
         QFile file(a.fileName);
         if (!file.open(QIODevice::ReadOnly))
             throw Exception(tr("The picture “%1” cannot be opened: %2")
