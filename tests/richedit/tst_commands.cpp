@@ -1,3 +1,4 @@
+#include "formats/DocumentFile.h"
 #include "formats/FormatRegistry.h"
 #include "platform/Exception.h"
 #include "platform/ScriptedUiHost.h"
@@ -99,6 +100,7 @@ private slots:
     void findAndReplaceDialog();
     void insertPictureTextBoxAndTable();
     void fontDialog();
+    void paragraphDialog();
     void stateFollowsTheEditorOncePerTurn();
     void saveAsThenOpenRoundTrips();
     void cancelledDialogsChangeNothing();
@@ -838,6 +840,91 @@ void CommandsTest::fontDialog()
     run(QStringLiteral("ShowFontForm"));
     QCOMPARE(snapshot(doc->mainStory()), before);
     doc->undo();
+    doc->undo();
+    QVERIFY(!doc->isModified());
+    QCOMPARE(host.unexpectedQuestions(), 0);
+}
+
+void CommandsTest::paragraphDialog()
+{
+    RichEditControl control;
+    control.setMeasurementUnit(MeasurementUnit::Inch);
+    RichEditDocument *doc = control.document();
+    doc->insertText({0, 0}, QStringLiteral("one\ntwo"));
+    doc->setModified(false);
+    doc->setSelections({{0, 0, 5}}, {0, 5});
+    ScriptedUiHost host;
+    host.answerDialog({{{QStringLiteral("alignment"), QStringLiteral("Centered")},
+                        {QStringLiteral("outlineLevel"), QStringLiteral("Level 2")},
+                        {QStringLiteral("leftIndent"), QStringLiteral("0.5")},
+                        {QStringLiteral("rightIndent"), QStringLiteral("1.27 cm")},
+                        {QStringLiteral("special"), QStringLiteral("Hanging")},
+                        {QStringLiteral("specialBy"), QStringLiteral("18 pt")},
+                        {QStringLiteral("spaceBefore"), 6.0},
+                        {QStringLiteral("spaceAfter"), 12.0},
+                        {QStringLiteral("lineSpacing"), QStringLiteral("Exactly")},
+                        {QStringLiteral("lineSpacingAt"), 14.0},
+                        {QStringLiteral("keepWithNext"), true},
+                        {QStringLiteral("pageBreakBefore"), true},
+                        {QStringLiteral("tabPosition"), QStringLiteral("3 in")},
+                        {QStringLiteral("tabAlignment"), QStringLiteral("Right")},
+                        {QStringLiteral("tabLeader"), QStringLiteral("Dots ......")}},
+                       {QStringLiteral("setTab")},
+                       true});
+    run(QStringLiteral("ShowParagraphForm"));
+    QCOMPARE(host.questions().last().dialog, QStringLiteral("ParagraphDialog"));
+    for (int block = 0; block < 2; ++block) {
+        const QTextBlockFormat f = doc->mainStory()->findBlockByNumber(block).blockFormat();
+        QCOMPARE(int(f.alignment()), int(Qt::AlignHCenter));
+        QCOMPARE(f.intProperty(ModelProperty::OutlineLevel), 1);
+        QCOMPARE(f.leftMargin(), 720.0);
+        QCOMPARE(f.rightMargin(), 720.0);
+        QCOMPARE(f.textIndent(), -360.0);
+        QCOMPARE(f.topMargin(), 120.0);
+        QCOMPARE(f.bottomMargin(), 240.0);
+        QCOMPARE(LineSpacing(f.intProperty(ModelProperty::LineSpacingRule)), LineSpacing::Exactly);
+        QCOMPARE(f.doubleProperty(ModelProperty::LineSpacingValue), 280.0);
+        QVERIFY(f.boolProperty(ModelProperty::KeepWithNext));
+        QCOMPARE(f.pageBreakPolicy(), QTextFormat::PageBreak_AlwaysBefore);
+        QCOMPARE(f.tabPositions().size(), 1);
+        QCOMPARE(f.tabPositions().first().position, 4320.0);
+        QCOMPARE(f.tabPositions().first().type, QTextOption::RightTab);
+        QCOMPARE(f.property(ModelProperty::TabLeaders).toList().value(0).toInt(),
+                 int(TabLeader::Dots));
+    }
+    // Bad values are refused in the dialog; Cancel changes nothing.
+    const QString before = snapshot(doc->mainStory());
+    const struct
+    {
+        const char *field;
+        QVariant value;
+        const char *says;
+    } bad[] = {{"leftIndent", QStringLiteral("-40 in"), "within the page"},
+               {"spaceAfter", 1600.0, "1584 pt"},
+               {"rightIndent", QStringLiteral("wide"), "no length"}};
+    for (const auto &b : bad) {
+        host.answerDialog({{{QLatin1String(b.field), b.value}}, {}, true});
+        run(QStringLiteral("ShowParagraphForm"));
+        QVERIFY2(host.messages().last().text.contains(QLatin1String(b.says)), b.says);
+    }
+    host.answerDialog({{{QStringLiteral("alignment"), QStringLiteral("Right")}}, {}, false});
+    run(QStringLiteral("ShowParagraphForm"));
+    QCOMPARE(snapshot(doc->mainStory()), before);
+    // What the dialog set survives a DOCX round trip.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("paragraphs.docx"));
+    QString error;
+    QVERIFY2(formats::DocumentFile::save(path, *doc, nullptr, &error), qPrintable(error));
+    RichEditDocument back;
+    QVERIFY2(formats::DocumentFile::open(path, &back, &error), qPrintable(error));
+    const QTextBlockFormat read = back.mainStory()->begin().blockFormat();
+    QCOMPARE(read.tabPositions().first().position, 4320.0);
+    QCOMPARE(read.property(ModelProperty::TabLeaders).toList().value(0).toInt(),
+             int(TabLeader::Dots));
+    QCOMPARE(read.intProperty(ModelProperty::OutlineLevel), 1);
+    QVERIFY(read.boolProperty(ModelProperty::KeepWithNext));
+    QCOMPARE(read.pageBreakPolicy(), QTextFormat::PageBreak_AlwaysBefore);
+    // It all comes back in one step.
     doc->undo();
     QVERIFY(!doc->isModified());
     QCOMPARE(host.unexpectedQuestions(), 0);

@@ -180,6 +180,8 @@ Qt::Alignment DocxProperties::alignment(QStringView v)
 static void readTabs(XmlScanner &x, QTextBlockFormat *f)
 {
     QList<QTextOption::Tab> tabs;
+    QVariantList leaders;
+    bool hasLeaders = false;
     const int d = x.depth();
     while (x.nextChild(d)) {
         if (!x.is("tab"))
@@ -196,8 +198,16 @@ static void readTabs(XmlScanner &x, QTextBlockFormat *f)
         if (tab.type == QTextOption::DelimiterTab)
             tab.delimiter = u'.';
         tabs.append(tab);
+        const QStringView leader = x.attr("leader");
+        leaders.append(int(leader == u"dot"                                ? TabLeader::Dots
+                           : leader == u"hyphen"                           ? TabLeader::Dashes
+                           : leader == u"underscore" || leader == u"heavy" ? TabLeader::Line
+                                                                           : TabLeader::None));
+        hasLeaders = hasLeaders || leaders.last().toInt() != int(TabLeader::None);
     }
     f->setTabPositions(tabs);
+    if (hasLeaders)
+        f->setProperty(ModelProperty::TabLeaders, leaders);
 }
 
 bool DocxProperties::paragraphChild(XmlScanner &x, QTextBlockFormat *f)

@@ -252,12 +252,16 @@ static bool sameTab(const QTextOption::Tab &a, const QTextOption::Tab &b)
 }
 
 static void writeTabs(XmlWriter &w, const QList<QTextOption::Tab> &tabs,
-                      const QList<QTextOption::Tab> &baseTabs)
+                      const QList<QTextOption::Tab> &baseTabs, const QVariantList &leaders)
 {
     w.writeStartElement(u"w:tabs"_s);
-    auto tab = [&](const QString &val, double pos) {
+    auto tab = [&](const QString &val, double pos, int leader = 0) {
         w.writeEmptyElement(u"w:tab"_s);
         w.writeAttribute(u"w:val"_s, val);
+        if (leader != int(TabLeader::None))
+            w.writeAttribute(u"w:leader"_s, leader == int(TabLeader::Dots)     ? u"dot"_s
+                                            : leader == int(TabLeader::Dashes) ? u"hyphen"_s
+                                                                               : u"underscore"_s);
         w.writeAttribute(u"w:pos"_s, QString::number(qRound(pos)));
     };
     // Tabs the style sets and the paragraph does not are cleared.
@@ -266,12 +270,13 @@ static void writeTabs(XmlWriter &w, const QList<QTextOption::Tab> &tabs,
                          [&](const QTextOption::Tab &t) { return sameTab(t, b); }))
             tab(u"clear"_s, b.position);
     }
-    for (const QTextOption::Tab &t : tabs) {
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        const QTextOption::Tab &t = tabs.at(i);
         tab(t.type == QTextOption::CenterTab      ? u"center"_s
             : t.type == QTextOption::RightTab     ? u"right"_s
             : t.type == QTextOption::DelimiterTab ? u"decimal"_s
                                                   : u"left"_s,
-            t.position);
+            t.position, leaders.value(i).toInt());
     }
     w.writeEndElement();
 }
@@ -428,9 +433,11 @@ void DocxPropertiesWriter::writeParagraph(XmlWriter &w, const QTextBlockFormat &
     }
     const QList<QTextOption::Tab> tabs = f.tabPositions();
     const QList<QTextOption::Tab> baseTabs = base.tabPositions();
-    if (!std::equal(tabs.cbegin(), tabs.cend(), baseTabs.cbegin(), baseTabs.cend(), sameTab)) {
+    const QVariantList leaders = f.property(ModelProperty::TabLeaders).toList();
+    if (!std::equal(tabs.cbegin(), tabs.cend(), baseTabs.cbegin(), baseTabs.cend(), sameTab) ||
+        leaders != base.property(ModelProperty::TabLeaders).toList()) {
         start();
-        writeTabs(w, tabs, baseTabs);
+        writeTabs(w, tabs, baseTabs, leaders);
     }
     if (f.layoutDirection() != base.layoutDirection()) {
         start();

@@ -48,8 +48,13 @@ CommandRegistry::CommandRegistry()
 
 void CommandRegistry::add(std::span<const CommandRow> rows, Maker maker)
 {
-    for (const CommandRow &row : rows)
-        m_entries.insert(QLatin1String(row.className), Entry{row, maker});
+    // A class is the first family's that registers it.
+    for (const CommandRow &row : rows) {
+        const QString name = QLatin1String(row.className);
+        Q_ASSERT_X(!m_entries.contains(name), "CommandRegistry::add", row.className);
+        if (!m_entries.contains(name))
+            m_entries.insert(name, Entry{row, maker});
+    }
 }
 
 RichEditCommand *CommandRegistry::create(const QString &className, QObject *parent) const

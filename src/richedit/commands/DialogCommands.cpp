@@ -2,8 +2,12 @@
 #include "CommandState.h"
 #include "platform/UiHost.h"
 #include "richedit/dialogs/FontDialog.h"
+#include "richedit/dialogs/ParagraphDialog.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/view/RichEditControl.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
 
 namespace richedit {
 
@@ -11,12 +15,34 @@ namespace {
 
 enum DialogKind
 {
-    Font
+    Font,
+    Paragraph
 };
 
 const CommandRow rows[] = {
     {"ShowFontForm", "Font...", "Show the font dialog box.", "preferences-desktop-font", Font},
+    {"ShowParagraphForm", "Paragraph...",
+     "Show the paragraph dialog box: indents, spacing, line and page breaks, and tabs.",
+     "format-indent-more", Paragraph},
 };
+
+// The formats of every paragraph the selection touches.
+QList<QTextBlockFormat> selectedParagraphs(const RichEditDocument &document)
+{
+    QList<QTextBlockFormat> formats;
+    for (const DocumentRange &r : document.selections()) {
+        const QTextDocument *story = document.story(r.story);
+        if (!story)
+            continue;
+        const QTextBlock last = story->findBlock(r.end());
+        for (QTextBlock b = story->findBlock(r.start); b.isValid(); b = b.next()) {
+            formats.append(b.blockFormat());
+            if (b == last)
+                break;
+        }
+    }
+    return formats;
+}
 
 // What the font dialog starts from: the selection's formats, blank where
 // they vary.
@@ -64,6 +90,29 @@ public:
     void update(const CommandState &state) override { setEnabled(state.canEdit()); }
 
     void execute() override
+    {
+        if (parameter() == Paragraph)
+            paragraph();
+        else
+            font();
+    }
+
+private:
+    void paragraph() const
+    {
+        RichEditControl *c = control();
+        Editor *editor = c->editor();
+        const int width = c->document()->sectionProperties(editor->sectionAtCaret()).textWidth();
+        ParagraphDialog dialog(ParagraphDialog::valuesOf(selectedParagraphs(*c->document())),
+                               c->measurementUnit(), width, c->window());
+        if (UiHost::current().dialog(&dialog) != QDialog::Accepted)
+            return;
+        const ParagraphDialog::Values changes = dialog.changes();
+        editor->changeBlockFormat(
+            text(), [&changes](QTextBlockFormat &f) { ParagraphDialog::apply(changes, f); });
+    }
+
+    void font() const
     {
         RichEditControl *c = control();
         Editor *editor = c->editor();

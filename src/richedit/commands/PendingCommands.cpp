@@ -13,7 +13,6 @@ const CommandRow rows[] = {
      "document-print-preview"},
     {"ShowPageSetupForm", "Page Setup...", "Set the margins, paper size and layout of the pages.",
      "document-page-setup"},
-    {"ShowParagraphForm", "Paragraph...", "Show the paragraph dialog box.", "format-indent-more"},
     {"ShowEditStyleForm", "Modify Style...",
      "Change the formatting of a paragraph or character style.", "draw-text"},
     {"ShowBookmarkForm", "Bookmark", "Create a bookmark to mark a place in the document.",

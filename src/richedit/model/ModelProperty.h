@@ -40,6 +40,9 @@ enum : int
     // list do without between them.
     AutoSpaceBefore,
     AutoSpaceAfter,
+    // QVariantList of int (TabLeader), one per entry of tabPositions(): what
+    // fills the space a tab leaves. Missing: no leaders.
+    TabLeaders,
 
     // Character format
     CharacterStyle = QTextFormat::UserProperty + 100, // QString: character style name
@@ -107,6 +110,15 @@ enum class TableAutoFit
     Fixed,
     Contents,
     Window
+};
+
+// What fills the space a tab stop leaves before the text.
+enum class TabLeader
+{
+    None,
+    Dots,
+    Dashes,
+    Line
 };
 
 // Paragraph line spacing; Multiple takes a factor, AtLeast and Exactly twips.
