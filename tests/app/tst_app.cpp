@@ -12,6 +12,10 @@
 #include "ribbon/RibbonColorGalleryItem.h"
 #include "ribbon/RibbonGroupWidget.h"
 #include "ribbon/RibbonTab.h"
+#include "richedit/dialogs/FindReplaceDialog.h"
+#include "richedit/dialogs/FontDialog.h"
+#include "richedit/dialogs/InsertTableDialog.h"
+#include "richedit/dialogs/ParagraphDialog.h"
 #include "richedit/edit/SelectionFormat.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
@@ -787,6 +791,30 @@ void AppTest::screenshots()
     select(QStringLiteral("Bold"));
     QTest::qWait(50);
     QVERIFY(p.form->grab().save(dir + QStringLiteral("/home-tab.png")));
+    // The editor's dialogs as a user meets them.
+    {
+        FontDialog::Values values;
+        values.family = QStringLiteral("Calibri");
+        values.size = 11.0;
+        values.bold = true;
+        values.italic = false;
+        FontDialog font(values, p.form.get());
+        font.adjustSize();
+        QVERIFY(font.grab().save(dir + QStringLiteral("/font-dialog.png")));
+        ParagraphDialog paragraph(
+            ParagraphDialog::valuesOf({p.editor()->document()->mainStory()->begin().blockFormat()}),
+            MeasurementUnit::Inch, 9360, p.form.get());
+        paragraph.adjustSize();
+        QVERIFY(paragraph.grab().save(dir + QStringLiteral("/paragraph-dialog.png")));
+        SearchOptions options;
+        options.text = QStringLiteral("letter");
+        FindReplaceDialog find(options, true, p.form.get());
+        find.adjustSize();
+        QVERIFY(find.grab().save(dir + QStringLiteral("/replace-dialog.png")));
+        InsertTableDialog table({}, p.form.get());
+        table.adjustSize();
+        QVERIFY(table.grab().save(dir + QStringLiteral("/table-dialog.png")));
+    }
     p.form->dxBarManager1->item(QStringLiteral("bDomuNestisknuteZnaky"))->click();
     // A footnote at the foot of the page, the whole page in view.
     RichEditDocument *doc = p.editor()->document();

@@ -5,6 +5,7 @@
 #include "richedit/commands/CommandRefresher.h"
 #include "richedit/commands/CommandRegistry.h"
 #include "richedit/commands/RichEditCommand.h"
+#include "richedit/dialogs/BookmarkDialog.h"
 #include "richedit/edit/SelectionFormat.h"
 #include "richedit/edit/TextSearch.h"
 #include "richedit/layout/PaginatedLayout.h"
@@ -101,6 +102,7 @@ private slots:
     void insertPictureTextBoxAndTable();
     void fontDialog();
     void paragraphDialog();
+    void bookmarkDialog();
     void stateFollowsTheEditorOncePerTurn();
     void saveAsThenOpenRoundTrips();
     void cancelledDialogsChangeNothing();
@@ -927,6 +929,44 @@ void CommandsTest::paragraphDialog()
     // It all comes back in one step.
     doc->undo();
     QVERIFY(!doc->isModified());
+    QCOMPARE(host.unexpectedQuestions(), 0);
+}
+
+void CommandsTest::bookmarkDialog()
+{
+    RichEditControl control;
+    RichEditDocument *doc = control.document();
+    doc->insertText({0, 0}, sample);
+    doc->setSelections({{0, 11, 5}}, {0, 16});
+    ScriptedUiHost host;
+    // Names that break the rule are refused; good ones are added at the selection.
+    host.answerDialog({{{QStringLiteral("bookmarkName"), QStringLiteral("1st")}},
+                       {QStringLiteral("addBookmark")},
+                       false});
+    run(QStringLiteral("ShowBookmarkForm"));
+    QVERIFY(host.messages().last().text.contains(QStringLiteral("starts with a letter")));
+    QVERIFY(doc->bookmarks().isEmpty());
+    host.answerDialog({{{QStringLiteral("bookmarkName"), QStringLiteral("Gamma_1")}},
+                       {QStringLiteral("addBookmark")},
+                       false});
+    run(QStringLiteral("ShowBookmarkForm"));
+    QCOMPARE(doc->bookmarks().size(), 1);
+    QCOMPARE(doc->bookmark(QStringLiteral("Gamma_1"))->range.range(), (DocumentRange{0, 11, 5}));
+    QVERIFY(BookmarkDialog::isValidName(QStringLiteral("Příliš_2")));
+    QVERIFY(!BookmarkDialog::isValidName(QStringLiteral("a b")));
+    QVERIFY(!BookmarkDialog::isValidName(QString(41, u'a')));
+    // Go to it from elsewhere, then delete it; both edits undo.
+    doc->setCaretPosition({0, 0});
+    host.answerDialog({{{QStringLiteral("bookmarkName"), QStringLiteral("gamma_1")}},
+                       {QStringLiteral("goToBookmark"), QStringLiteral("deleteBookmark")},
+                       false});
+    run(QStringLiteral("ShowBookmarkForm"));
+    QCOMPARE(doc->selections().first(), (DocumentRange{0, 11, 5}));
+    QVERIFY(doc->bookmarks().isEmpty());
+    doc->undo();
+    QCOMPARE(doc->bookmarks().size(), 1);
+    doc->undo();
+    QVERIFY(doc->bookmarks().isEmpty());
     QCOMPARE(host.unexpectedQuestions(), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "CommandRegistry.h"
 #include "CommandState.h"
 #include "platform/UiHost.h"
+#include "richedit/dialogs/BookmarkDialog.h"
 #include "richedit/dialogs/FontDialog.h"
 #include "richedit/dialogs/ParagraphDialog.h"
 #include "richedit/model/ModelProperty.h"
@@ -8,6 +9,8 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <climits>
+#include <optional>
 
 namespace richedit {
 
@@ -16,7 +19,8 @@ namespace {
 enum DialogKind
 {
     Font,
-    Paragraph
+    Paragraph,
+    Bookmarks
 };
 
 const CommandRow rows[] = {
@@ -24,7 +28,21 @@ const CommandRow rows[] = {
     {"ShowParagraphForm", "Paragraph...",
      "Show the paragraph dialog box: indents, spacing, line and page breaks, and tabs.",
      "format-indent-more", Paragraph},
+    {"ShowBookmarkForm", "Bookmark",
+     "Name a place in the document to go back to, or go to one named before.", "bookmark-new",
+     Bookmarks},
 };
+
+QList<BookmarkDialog::Entry> bookmarkEntries(const RichEditDocument &document)
+{
+    QList<BookmarkDialog::Entry> entries;
+    for (const Bookmark &b : document.bookmarks()) {
+        // The main text's come first by position; other stories' after them.
+        const DocumentRange r = b.range.range();
+        entries.append({b.name, r.story == MainStoryId ? r.start : INT_MAX / 2 + r.start});
+    }
+    return entries;
+}
 
 // The formats of every paragraph the selection touches.
 QList<QTextBlockFormat> selectedParagraphs(const RichEditDocument &document)
@@ -93,11 +111,47 @@ public:
     {
         if (parameter() == Paragraph)
             paragraph();
+        else if (parameter() == Bookmarks)
+            bookmarks();
         else
             font();
     }
 
 private:
+    void bookmarks() const
+    {
+        RichEditControl *c = control();
+        RichEditDocument *doc = c->document();
+        BookmarkDialog dialog(bookmarkEntries(*doc), c->window());
+        const QString undoText = text();
+        QObject::connect(&dialog, &BookmarkDialog::addRequested, [&](const QString &name) {
+            // A name in use moves to the selection, as word processors do.
+            const DocumentRange range = doc->selections().first();
+            const Bookmark *old = doc->bookmark(name);
+            const std::optional<DocumentRange> before =
+                old ? std::optional(old->range.range()) : std::nullopt;
+            doc->pushEdit(
+                undoText, [doc, name, range] { doc->addBookmark(name, range); },
+                [doc, name, before] {
+                    doc->removeBookmark(name);
+                    if (before)
+                        doc->addBookmark(name, *before);
+                });
+            dialog.setBookmarks(bookmarkEntries(*doc));
+        });
+        QObject::connect(&dialog, &BookmarkDialog::deleteRequested, [&](const QString &name) {
+            const DocumentRange range = doc->bookmark(name)->range.range();
+            doc->pushEdit(
+                undoText, [doc, name] { doc->removeBookmark(name); },
+                [doc, name, range] { doc->addBookmark(name, range); });
+            dialog.setBookmarks(bookmarkEntries(*doc));
+        });
+        QObject::connect(&dialog, &BookmarkDialog::goToRequested, [&](const QString &name) {
+            c->selectRange(doc->bookmark(name)->range.range());
+        });
+        UiHost::current().dialog(&dialog);
+    }
+
     void paragraph() const
     {
         RichEditControl *c = control();

@@ -15,8 +15,6 @@ const CommandRow rows[] = {
      "document-page-setup"},
     {"ShowEditStyleForm", "Modify Style...",
      "Change the formatting of a paragraph or character style.", "draw-text"},
-    {"ShowBookmarkForm", "Bookmark", "Create a bookmark to mark a place in the document.",
-     "bookmark-new"},
     {"ShowHyperlinkForm", "Hyperlink...",
      "Create a link to a web page, a picture, an e-mail address or a place in the document.",
      "insert-link"},

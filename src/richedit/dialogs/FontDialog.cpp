@@ -68,7 +68,7 @@ FontDialog::FontDialog(const Values &values, QWidget *parent)
       m_underlineColor(new ColorButton(tr("Automatic"), this)),
       m_strikeOut(checkBox(tr("Stri&kethrough"), "strikeOut", values.strikeOut, this)),
       m_doubleStrikeOut(
-          checkBox(tr("Double stri&kethrough"), "doubleStrikeOut", values.doubleStrikeOut, this)),
+          checkBox(tr("&Double strikethrough"), "doubleStrikeOut", values.doubleStrikeOut, this)),
       m_superscript(checkBox(tr("Su&perscript"), "superscript", values.superscript, this)),
       m_subscript(checkBox(tr("Su&bscript"), "subscript", values.subscript, this)),
       m_smallCaps(checkBox(tr("S&mall caps"), "smallCaps", values.smallCaps, this)),
