@@ -6,6 +6,7 @@
 #include "richedit/commands/CommandRegistry.h"
 #include "richedit/commands/RichEditCommand.h"
 #include "richedit/dialogs/BookmarkDialog.h"
+#include "richedit/dialogs/HyperlinkDialog.h"
 #include "richedit/edit/SelectionFormat.h"
 #include "richedit/edit/TextSearch.h"
 #include "richedit/layout/PaginatedLayout.h"
@@ -103,6 +104,7 @@ private slots:
     void fontDialog();
     void paragraphDialog();
     void bookmarkDialog();
+    void hyperlinkDialog();
     void stateFollowsTheEditorOncePerTurn();
     void saveAsThenOpenRoundTrips();
     void cancelledDialogsChangeNothing();
@@ -967,6 +969,63 @@ void CommandsTest::bookmarkDialog()
     QCOMPARE(doc->bookmarks().size(), 1);
     doc->undo();
     QVERIFY(doc->bookmarks().isEmpty());
+    QCOMPARE(host.unexpectedQuestions(), 0);
+}
+
+void CommandsTest::hyperlinkDialog()
+{
+    RichEditControl control;
+    RichEditDocument *doc = control.document();
+    doc->insertText({0, 0}, sample);
+    doc->addBookmark(QStringLiteral("Delta"), {0, 17, 5});
+    doc->setSelections({{0, 6, 4}}, {0, 10}); // "beta"
+    ScriptedUiHost host;
+    // Neither an address nor a place: refused.
+    host.answerDialog({{}, {}, true});
+    run(QStringLiteral("ShowHyperlinkForm"));
+    QVERIFY(host.messages().last().text.contains(QStringLiteral("Type an address")));
+    // The selected text becomes a link; a bare address is understood.
+    host.answerDialog({{{QStringLiteral("address"), QStringLiteral("www.example.org")},
+                        {QStringLiteral("screenTip"), QStringLiteral("Example")}},
+                       {},
+                       true});
+    run(QStringLiteral("ShowHyperlinkForm"));
+    QTextCharFormat f = formatAt(doc->mainStory(), 7);
+    QVERIFY(f.isAnchor());
+    QCOMPARE(f.anchorHref(), QStringLiteral("http://www.example.org"));
+    QCOMPARE(f.toolTip(), QStringLiteral("Example"));
+    QCOMPARE(doc->mainStory()->toPlainText(), sample);
+    QCOMPARE(HyperlinkDialog::normalized(QStringLiteral("ann@example.org")),
+             QStringLiteral("mailto:ann@example.org"));
+    // The caret in the link edits the whole link: to a bookmark, new text.
+    doc->setCaretPosition({0, 8});
+    host.answerDialog({{{QStringLiteral("displayText"), QStringLiteral("see delta")},
+                        {QStringLiteral("bookmark"), QStringLiteral("Delta")}},
+                       {},
+                       true});
+    run(QStringLiteral("ShowHyperlinkForm"));
+    QCOMPARE(doc->mainStory()->toPlainText(), QStringLiteral("alpha see delta gamma delta"));
+    QCOMPARE(formatAt(doc->mainStory(), 7).anchorHref(), QStringLiteral("#Delta"));
+    // Ctrl+click on it jumps to the bookmark.
+    control.followLink(QStringLiteral("#Delta"));
+    QCOMPARE(doc->selections().first(), (DocumentRange{0, 22, 5}));
+    // Remove Link leaves the text plain.
+    doc->setCaretPosition({0, 8});
+    host.answerDialog({{}, {QStringLiteral("removeLink")}, true});
+    run(QStringLiteral("ShowHyperlinkForm"));
+    QVERIFY(!formatAt(doc->mainStory(), 7).isAnchor());
+    // A DOCX round trip keeps a link's tip.
+    doc->setSelections({{0, 0, 5}}, {0, 5});
+    control.editor()->setHyperlink(QStringLiteral("alpha"), QStringLiteral("https://a.example/"),
+                                   QStringLiteral("Tip"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("links.docx"));
+    QString error;
+    QVERIFY2(formats::DocumentFile::save(path, *doc, nullptr, &error), qPrintable(error));
+    RichEditDocument back;
+    QVERIFY2(formats::DocumentFile::open(path, &back, &error), qPrintable(error));
+    QCOMPARE(formatAt(back.mainStory(), 1).anchorHref(), QStringLiteral("https://a.example/"));
+    QCOMPARE(formatAt(back.mainStory(), 1).toolTip(), QStringLiteral("Tip"));
     QCOMPARE(host.unexpectedQuestions(), 0);
 }
 

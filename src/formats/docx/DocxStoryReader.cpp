@@ -400,6 +400,8 @@ void DocxStoryReader::readParagraphChild(const Paragraph &p)
         readRun(p);
     } else if (m_x.is("hyperlink")) {
         const QString saved = m_href;
+        const QString savedTip = m_linkTip;
+        m_linkTip = m_x.attr("tooltip").toString();
         const QString anchor = m_x.attr("anchor").toString();
         const QString id = m_x.attr("id").toString();
         if (!id.isEmpty())
@@ -410,6 +412,7 @@ void DocxStoryReader::readParagraphChild(const Paragraph &p)
         while (m_x.nextChild(d))
             readParagraphChild(p);
         m_href = saved;
+        m_linkTip = savedTip;
     } else if (m_x.is("fldSimple")) {
         Field field;
         field.instruction = m_x.attr("instr").toString();
@@ -488,6 +491,8 @@ QTextCharFormat DocxStoryReader::contextFormat(QTextCharFormat format) const
     if (!href.isEmpty()) {
         format.setAnchor(true);
         format.setAnchorHref(href);
+        if (!m_linkTip.isEmpty())
+            format.setToolTip(m_linkTip);
     }
     return format;
 }

@@ -136,6 +136,7 @@ private:
     QTextCharFormat m_pendingFormat;
     QList<FieldState> m_fields;
     QString m_href;     // target of the enclosing w:hyperlink
+    QString m_linkTip;  // its screen tip
     int m_revision = 0; // the tracked change the runs being read belong to
     QHash<QString, QPair<QString, int>> m_bookmarks;       // w:id -> name, start
     QHash<QString, QPair<QStringList, int>> m_permissions; // w:id -> {editor, group}, start

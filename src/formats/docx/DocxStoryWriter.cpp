@@ -379,6 +379,8 @@ void DocxStoryWriter::writePiece(QStringView text, const QTextCharFormat &format
         else
             m_w.writeAttribute(
                 u"r:id"_s, m_writer.relationship(m_part, u"hyperlink"_s, linkTarget(href), true));
+        if (!format.toolTip().isEmpty())
+            m_w.writeAttribute(u"w:tooltip"_s, format.toolTip());
         m_inHyperlink = true;
         m_href = href;
     }

@@ -3,6 +3,7 @@
 #include "platform/UiHost.h"
 #include "richedit/dialogs/BookmarkDialog.h"
 #include "richedit/dialogs/FontDialog.h"
+#include "richedit/dialogs/HyperlinkDialog.h"
 #include "richedit/dialogs/ParagraphDialog.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/view/RichEditControl.h"
@@ -20,7 +21,8 @@ enum DialogKind
 {
     Font,
     Paragraph,
-    Bookmarks
+    Bookmarks,
+    Hyperlink
 };
 
 const CommandRow rows[] = {
@@ -31,6 +33,9 @@ const CommandRow rows[] = {
     {"ShowBookmarkForm", "Bookmark",
      "Name a place in the document to go back to, or go to one named before.", "bookmark-new",
      Bookmarks},
+    {"ShowHyperlinkForm", "Hyperlink...",
+     "Link to a web page, an e-mail address, a file or a place in the document.", "insert-link",
+     Hyperlink},
 };
 
 QList<BookmarkDialog::Entry> bookmarkEntries(const RichEditDocument &document)
@@ -113,11 +118,47 @@ public:
             paragraph();
         else if (parameter() == Bookmarks)
             bookmarks();
+        else if (parameter() == Hyperlink)
+            hyperlink();
         else
             font();
     }
 
 private:
+    void hyperlink() const
+    {
+        RichEditControl *c = control();
+        Editor *editor = c->editor();
+        RichEditDocument *doc = c->document();
+        // The link at the caret, or the selected text, is what the dialog edits.
+        const std::optional<DocumentRange> link = editor->linkAtCaret();
+        const DocumentRange shown = link ? *link : doc->selections().first();
+        QTextCursor range(doc->story(shown.story));
+        range.setPosition(shown.start);
+        range.setPosition(shown.end(), QTextCursor::KeepAnchor);
+        HyperlinkDialog::Values start;
+        start.text = range.selectedText();
+        if (link) {
+            QTextCursor first(doc->story(shown.story));
+            first.setPosition(shown.start + 1);
+            start.address = first.charFormat().anchorHref();
+            start.tip = first.charFormat().toolTip();
+        }
+        QStringList names;
+        for (const Bookmark &b : doc->bookmarks())
+            names.append(b.name);
+        names.sort(Qt::CaseInsensitive);
+        HyperlinkDialog dialog(start, names, link.has_value(), c->window());
+        if (UiHost::current().dialog(&dialog) != QDialog::Accepted)
+            return;
+        if (dialog.removeRequested()) {
+            editor->removeHyperlink();
+            return;
+        }
+        const HyperlinkDialog::Values v = dialog.values();
+        editor->setHyperlink(v.text, v.address, v.tip);
+    }
+
     void bookmarks() const
     {
         RichEditControl *c = control();

@@ -656,6 +656,97 @@ void Editor::insertTable(int rows, int columns, TableFit fit, int width)
     setCaret(storyId, first, first);
 }
 
+std::optional<DocumentRange> Editor::linkAtCaret() const
+{
+    const QTextCursor c = primarySelection();
+    QTextDocument *story = c.document();
+    // The character after the selection's start, or before the caret.
+    QTextCursor probe(story);
+    probe.setPosition(std::min(c.selectionStart() + 1, story->characterCount() - 1));
+    QString href = probe.charFormat().anchorHref();
+    if (href.isEmpty() && c.selectionStart() > 0) {
+        probe.setPosition(c.selectionStart());
+        href = probe.charFormat().anchorHref();
+    }
+    if (href.isEmpty())
+        return std::nullopt;
+    // The fragments next to each other that carry this link, around the caret.
+    const QTextBlock block = probe.block();
+    QList<QTextFragment> fragments;
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        fragments.append(it.fragment());
+    const int at = probe.position() - 1;
+    qsizetype hit = -1;
+    for (qsizetype i = 0; i < fragments.size(); ++i) {
+        if (fragments[i].contains(at) && fragments[i].charFormat().anchorHref() == href)
+            hit = i;
+    }
+    if (hit < 0)
+        return std::nullopt;
+    qsizetype first = hit;
+    qsizetype last = hit;
+    while (first > 0 && fragments[first - 1].charFormat().anchorHref() == href)
+        --first;
+    while (last + 1 < fragments.size() && fragments[last + 1].charFormat().anchorHref() == href)
+        ++last;
+    const int start = fragments[first].position();
+    const int end = fragments[last].position() + fragments[last].length();
+    return DocumentRange{m_document->storyId(story), start, end - start};
+}
+
+void Editor::setHyperlink(const QString &text, const QString &address, const QString &tip)
+{
+    m_typing.valid = false;
+    const std::optional<DocumentRange> link = linkAtCaret();
+    QTextCharFormat format = typingFormat();
+    m_document->beginEdit(tr("Hyperlink"));
+    if (link)
+        m_document->setSelections({*link}, {link->story, link->end()});
+    const QTextCursor range = primarySelection();
+    if (range.hasSelection()) {
+        QTextCursor first(range.document());
+        first.setPosition(range.selectionStart() + 1);
+        format = first.charFormat();
+    }
+    deleteSelection(tr("Hyperlink"));
+    const DocumentPosition at = m_document->caretPosition();
+    format.setAnchor(true);
+    format.setAnchorHref(address);
+    format.setToolTip(tip);
+    format.setProperty(ModelProperty::CharacterStyle, QStringLiteral("Hyperlink"));
+    format.setForeground(QColor(0x05, 0x63, 0xC1));
+    format.setFontUnderline(true);
+    QTextCursor c(m_document->story(at.story));
+    c.setPosition(at.offset);
+    c.insertText(text, format);
+    m_document->endEdit();
+    setCaret(at.story, c.position(), c.position());
+}
+
+void Editor::removeHyperlink()
+{
+    const std::optional<DocumentRange> link = linkAtCaret();
+    if (!link)
+        return;
+    m_document->beginEdit(tr("Remove Hyperlink"));
+    QTextCursor c(m_document->story(link->story));
+    for (RunPart &run : runsIn(c.document(), link->start, link->end())) {
+        QTextCharFormat f = run.format;
+        f.clearProperty(QTextFormat::IsAnchor);
+        f.clearProperty(QTextFormat::AnchorHref);
+        f.clearProperty(QTextFormat::TextToolTip);
+        if (f.stringProperty(ModelProperty::CharacterStyle) == QLatin1String("Hyperlink")) {
+            f.clearProperty(ModelProperty::CharacterStyle);
+            f.clearForeground();
+            f.setFontUnderline(false);
+        }
+        c.setPosition(run.start);
+        c.setPosition(run.end, QTextCursor::KeepAnchor);
+        c.setCharFormat(f);
+    }
+    m_document->endEdit();
+}
+
 bool Editor::deleteSelection(const QString &undoText)
 {
     const QList<QTextCursor> ranges = rangeCursors(false);

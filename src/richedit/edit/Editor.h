@@ -93,6 +93,13 @@ public:
     // A floating text box with square wrapping anchored at the caret's
     // paragraph; the object's id.
     int insertTextBox(const QSize &size);
+    // The whole link the caret or the selection stands in, if any.
+    std::optional<DocumentRange> linkAtCaret() const;
+    // Replaces the link at the caret, or the selection, with a link showing
+    // `text` to `address` ("#name" for a bookmark) with an optional tip.
+    void setHyperlink(const QString &text, const QString &address, const QString &tip);
+    // The link at the caret becomes plain text again.
+    void removeHyperlink();
     enum class TableFit
     {
         FixedColumns,

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDrag>
 #include <QImage>
 #include <QKeyEvent>
@@ -22,6 +23,7 @@
 #include <QTextTable>
 #include <QTimer>
 #include <QToolTip>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -416,6 +418,16 @@ void RichEditControl::selectRange(const DocumentRange &range)
         }
     }
     m_document.setSelections({range}, DocumentPosition{range.story, range.end()});
+}
+
+void RichEditControl::followLink(const QString &href)
+{
+    if (href.startsWith(u'#')) {
+        if (const Bookmark *b = m_document.bookmark(href.mid(1)))
+            selectRange(b->range.range());
+        return;
+    }
+    QDesktopServices::openUrl(QUrl(href));
 }
 
 void RichEditControl::followEditedNote()
@@ -1263,6 +1275,16 @@ void RichEditControl::mousePressEvent(QMouseEvent *event)
     if (insideSelection && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
         m_mayDrag = true;
         return;
+    }
+    // Ctrl+click follows a link, as word processors do.
+    if (event->modifiers() & Qt::ControlModifier) {
+        QTextCursor probe(m_cursor.document());
+        probe.setPosition(std::min(pos + 1, probe.document()->characterCount() - 1));
+        const QString href = probe.charFormat().anchorHref();
+        if (!href.isEmpty() && probe.charFormat().isAnchor()) {
+            followLink(href);
+            return;
+        }
     }
     if (event->modifiers() & Qt::ControlModifier && m_story == MainStoryId) {
         if (m_cursor.hasSelection())

@@ -87,6 +87,9 @@ public:
     // Selects a range of any story and shows it: a header or footer on the
     // first page showing it, a text box where it is placed.
     void selectRange(const DocumentRange &range);
+    // Goes where a link leads: a bookmark of the document ("#name"), or an
+    // address the desktop opens.
+    void followLink(const QString &href);
 
     // Paragraph marks, spaces, tabs and line breaks drawn on screen.
     bool showsWhitespace() const { return m_showWhitespace; }
