@@ -105,6 +105,7 @@ private slots:
     void paragraphDialog();
     void bookmarkDialog();
     void hyperlinkDialog();
+    void editStyleDialog();
     void stateFollowsTheEditorOncePerTurn();
     void saveAsThenOpenRoundTrips();
     void cancelledDialogsChangeNothing();
@@ -1026,6 +1027,59 @@ void CommandsTest::hyperlinkDialog()
     QVERIFY2(formats::DocumentFile::open(path, &back, &error), qPrintable(error));
     QCOMPARE(formatAt(back.mainStory(), 1).anchorHref(), QStringLiteral("https://a.example/"));
     QCOMPARE(formatAt(back.mainStory(), 1).toolTip(), QStringLiteral("Tip"));
+    QCOMPARE(host.unexpectedQuestions(), 0);
+}
+
+void CommandsTest::editStyleDialog()
+{
+    RichEditControl control;
+    RichEditDocument *doc = control.document();
+    doc->insertText({0, 0}, QStringLiteral("Title\nbody\nOwn size"));
+    const QString heading = StyleSheet::headingStyleName(1);
+    QTextDocument *text = doc->mainStory();
+    for (const int block : {0, 2}) {
+        QTextCursor c(text->findBlockByNumber(block));
+        QTextBlockFormat bf = doc->styles().resolvedBlockFormat(heading);
+        bf.setProperty(ModelProperty::ParagraphStyle, heading);
+        c.setBlockFormat(bf);
+        c.select(QTextCursor::BlockUnderCursor);
+        QTextCharFormat cf = doc->styles().resolvedCharFormat(heading);
+        if (block == 2)
+            cf.setFontPointSize(9); // the text's own size
+        c.setCharFormat(cf);
+    }
+    doc->setModified(false);
+    doc->setCaretPosition({0, 2});
+    const QString before = snapshot(text);
+    ScriptedUiHost host;
+    host.answerDialog({{{QStringLiteral("styleName"), QStringLiteral("Chapter")}},
+                       {QStringLiteral("formatFont"), QStringLiteral("formatParagraph")},
+                       true});
+    host.answerDialog({{{QStringLiteral("size"), QStringLiteral("20")}}, {}, true});
+    host.answerDialog({{{QStringLiteral("alignment"), QStringLiteral("Centered")}}, {}, true});
+    run(QStringLiteral("ShowEditStyleForm"));
+    QCOMPARE(host.questions().first().dialog, QStringLiteral("EditStyleDialog"));
+    QVERIFY(doc->styles().find(QStringLiteral("Chapter")));
+    QVERIFY(!doc->styles().find(heading));
+    const QTextBlock title = text->findBlockByNumber(0);
+    QCOMPARE(title.blockFormat().stringProperty(ModelProperty::ParagraphStyle),
+             QStringLiteral("Chapter"));
+    QCOMPARE(int(title.blockFormat().alignment()), int(Qt::AlignHCenter));
+    QCOMPARE(formatAt(text, 1).fontPointSize(), 20.0);
+    // The text's own size stays; the body is another style's.
+    QCOMPARE(formatAt(text, 12).fontPointSize(), 9.0);
+    QCOMPARE(int(text->findBlockByNumber(2).blockFormat().alignment()), int(Qt::AlignHCenter));
+    QVERIFY(formatAt(text, 7).fontPointSize() != 20.0);
+    // One step takes it all back, the style's name too.
+    doc->undo();
+    QCOMPARE(snapshot(text), before);
+    QVERIFY(doc->styles().find(heading));
+    QVERIFY(!doc->styles().find(QStringLiteral("Chapter")));
+    QVERIFY(!doc->isModified());
+    // A name that is taken is refused.
+    host.answerDialog({{{QStringLiteral("styleName"), QStringLiteral("Normal")}}, {}, true});
+    run(QStringLiteral("ShowEditStyleForm"));
+    QVERIFY(host.messages().last().text.contains(QStringLiteral("exists already")));
     QCOMPARE(host.unexpectedQuestions(), 0);
 }
 

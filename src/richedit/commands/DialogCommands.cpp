@@ -2,6 +2,7 @@
 #include "CommandState.h"
 #include "platform/UiHost.h"
 #include "richedit/dialogs/BookmarkDialog.h"
+#include "richedit/dialogs/EditStyleDialog.h"
 #include "richedit/dialogs/FontDialog.h"
 #include "richedit/dialogs/HyperlinkDialog.h"
 #include "richedit/dialogs/ParagraphDialog.h"
@@ -22,7 +23,8 @@ enum DialogKind
     Font,
     Paragraph,
     Bookmarks,
-    Hyperlink
+    Hyperlink,
+    EditStyle
 };
 
 const CommandRow rows[] = {
@@ -36,6 +38,10 @@ const CommandRow rows[] = {
     {"ShowHyperlinkForm", "Hyperlink...",
      "Link to a web page, an e-mail address, a file or a place in the document.", "insert-link",
      Hyperlink},
+    {"ShowEditStyleForm", "Modify Style...",
+     "Change the name and formatting of a paragraph or character style, and with it every "
+     "paragraph of that style.",
+     "draw-text", EditStyle},
 };
 
 QList<BookmarkDialog::Entry> bookmarkEntries(const RichEditDocument &document)
@@ -120,11 +126,36 @@ public:
             bookmarks();
         else if (parameter() == Hyperlink)
             hyperlink();
+        else if (parameter() == EditStyle)
+            editStyle();
         else
             font();
     }
 
 private:
+    void editStyle() const
+    {
+        RichEditControl *c = control();
+        Editor *editor = c->editor();
+        RichEditDocument *doc = c->document();
+        // The caret's character style if it has one, else its paragraph's.
+        const QTextCharFormat typing = editor->typingFormat();
+        const DocumentPosition caret = doc->caretPosition();
+        const QString paragraphStyle = doc->story(caret.story)
+                                           ->findBlock(caret.offset)
+                                           .blockFormat()
+                                           .stringProperty(ModelProperty::ParagraphStyle);
+        const QString charStyle = typing.stringProperty(ModelProperty::CharacterStyle);
+        EditStyleDialog dialog(doc->styles(),
+                               !charStyle.isEmpty()        ? charStyle
+                               : !paragraphStyle.isEmpty() ? paragraphStyle
+                                                           : StyleSheet::normalStyleName(),
+                               c->measurementUnit(), c->window());
+        if (UiHost::current().dialog(&dialog) != QDialog::Accepted)
+            return;
+        editor->changeStyle(dialog.originalName(), dialog.edited());
+    }
+
     void hyperlink() const
     {
         RichEditControl *c = control();

@@ -13,8 +13,6 @@ const CommandRow rows[] = {
      "document-print-preview"},
     {"ShowPageSetupForm", "Page Setup...", "Set the margins, paper size and layout of the pages.",
      "document-page-setup"},
-    {"ShowEditStyleForm", "Modify Style...",
-     "Change the formatting of a paragraph or character style.", "draw-text"},
     {"ShowPageMarginsSetupForm", "Margins",
      "Set the margins of the current section or the whole document.", "document-page-setup"},
     {"ShowPagePaperSetupForm", "More Paper Sizes...",

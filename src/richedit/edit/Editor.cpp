@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QHash>
 #include <QImage>
 #include <QMimeData>
 #include <QTextBlock>
@@ -398,6 +399,134 @@ void Editor::changeIndent(int direction)
                                                          : ((left + 719) / 720 - 1) * 720;
                           f.setLeftMargin(std::clamp(next, 0, limit));
                       });
+}
+
+// ---- styles
+
+namespace {
+
+// The properties whose value went from `before` to `after`, set where `format`
+// still has the value it inherited.
+template<typename Format> void follow(Format &format, const Format &before, const Format &after)
+{
+    QList<int> ids = before.properties().keys();
+    for (const int id : after.properties().keys()) {
+        if (!ids.contains(id))
+            ids.append(id);
+    }
+    for (const int id : ids) {
+        if (before.property(id) == after.property(id))
+            continue;
+        if (format.property(id) != before.property(id))
+            continue; // the text's own value stays
+        if (after.hasProperty(id))
+            format.setProperty(id, after.property(id));
+        else
+            format.clearProperty(id);
+    }
+}
+
+} // namespace
+
+void Editor::changeStyle(const QString &original, const Style &edited)
+{
+    StyleSheet &styles = m_document->styles();
+    const Style *found = styles.find(original);
+    if (!found)
+        return;
+    const Style old = *found;
+    // The style and those resting on it show the change.
+    QStringList affected;
+    for (const Style &s : styles.styles()) {
+        for (const Style *p = &s; p; p = p->basedOn.isEmpty() ? nullptr : styles.find(p->basedOn)) {
+            if (p->name == original) {
+                affected.append(s.name);
+                break;
+            }
+            if (affected.size() > 10000)
+                break;
+        }
+    }
+    struct Shown
+    {
+        QTextCharFormat chars;
+        QTextBlockFormat blocks;
+    };
+    QHash<QString, Shown> before;
+    for (const QString &name : affected)
+        before.insert(name, {styles.resolvedCharFormat(name), styles.resolvedBlockFormat(name)});
+    const auto rename = [original, edited](const QString &name) {
+        return name == original ? edited.name : name;
+    };
+    // Replaces the style in the sheet, renaming references to it.
+    const auto replace = [this](const QString &from, const Style &to) {
+        StyleSheet &sheet = m_document->styles();
+        QList<Style> all = sheet.styles();
+        for (Style &s : all) {
+            if (s.basedOn == from)
+                s.basedOn = to.name;
+            if (s.next == from)
+                s.next = to.name;
+            if (s.linked == from)
+                s.linked = to.name;
+        }
+        if (from != to.name)
+            sheet.remove(from);
+        for (const Style &s : all) {
+            if (s.name == from)
+                sheet.setStyle(to);
+            else if (s.basedOn == to.name || s.next == to.name || s.linked == to.name)
+                sheet.setStyle(s);
+        }
+    };
+    Style renamedBack = old;
+    m_document->beginEdit(tr("Modify Style"));
+    m_document->pushEdit(
+        tr("Modify Style"), [replace, original, edited] { replace(original, edited); },
+        [replace, edited, renamedBack] { replace(edited.name, renamedBack); });
+    for (const int id : m_document->storyIds()) {
+        QTextDocument *story = m_document->story(id);
+        QTextCursor c(story);
+        for (QTextBlock b = story->begin(); b.isValid(); b = b.next()) {
+            const QString paragraphStyle =
+                b.blockFormat().stringProperty(ModelProperty::ParagraphStyle);
+            if (old.type == StyleType::Paragraph && before.contains(paragraphStyle)) {
+                const Shown &was = before.value(paragraphStyle);
+                const QString now = rename(paragraphStyle);
+                QTextBlockFormat f = b.blockFormat();
+                follow(f, was.blocks, styles.resolvedBlockFormat(now));
+                f.setProperty(ModelProperty::ParagraphStyle, now);
+                if (f != b.blockFormat())
+                    QTextCursor(b).setBlockFormat(f);
+                const QTextCharFormat chars = styles.resolvedCharFormat(now);
+                for (RunPart &run : runsIn(story, b.position(), b.position() + b.length() - 1)) {
+                    QTextCharFormat rf = run.format;
+                    follow(rf, was.chars, chars);
+                    if (rf == run.format)
+                        continue;
+                    c.setPosition(run.start);
+                    c.setPosition(run.end, QTextCursor::KeepAnchor);
+                    c.setCharFormat(rf);
+                }
+                continue;
+            }
+            if (old.type != StyleType::Character)
+                continue;
+            for (RunPart &run : runsIn(story, b.position(), b.position() + b.length() - 1)) {
+                const QString runStyle = run.format.stringProperty(ModelProperty::CharacterStyle);
+                if (!before.contains(runStyle))
+                    continue;
+                QTextCharFormat rf = run.format;
+                follow(rf, before.value(runStyle).chars,
+                       styles.resolvedCharFormat(rename(runStyle)));
+                rf.setProperty(ModelProperty::CharacterStyle, rename(runStyle));
+                c.setPosition(run.start);
+                c.setPosition(run.end, QTextCursor::KeepAnchor);
+                c.setCharFormat(rf);
+            }
+        }
+    }
+    m_document->endEdit();
 }
 
 // ---- sections

@@ -61,6 +61,12 @@ public:
     // A list item moves a level; any other paragraph a half-inch stop.
     void changeIndent(int direction);
 
+    // ---- styles
+    // Replaces the style named `original` (renamed, rebased or reformatted)
+    // and shows the change in every paragraph and run of it, and of the
+    // styles based on it, where they do not set their own values.
+    void changeStyle(const QString &original, const Style &edited);
+
     // ---- sections
     // The section holding the caret: for a header or footer, the section
     // whose page it is edited on (setStorySection), else the first showing it.
