@@ -12,8 +12,11 @@
 #include "ribbon/RibbonColorGalleryItem.h"
 #include "ribbon/RibbonGroupWidget.h"
 #include "ribbon/RibbonTab.h"
+#include "richedit/dialogs/BookmarkDialog.h"
+#include "richedit/dialogs/EditStyleDialog.h"
 #include "richedit/dialogs/FindReplaceDialog.h"
 #include "richedit/dialogs/FontDialog.h"
+#include "richedit/dialogs/HyperlinkDialog.h"
 #include "richedit/dialogs/InsertTableDialog.h"
 #include "richedit/dialogs/ParagraphDialog.h"
 #include "richedit/edit/SelectionFormat.h"
@@ -814,6 +817,19 @@ void AppTest::screenshots()
         InsertTableDialog table({}, p.form.get());
         table.adjustSize();
         QVERIFY(table.grab().save(dir + QStringLiteral("/table-dialog.png")));
+        BookmarkDialog bookmarks({{QStringLiteral("Intro"), 0}, {QStringLiteral("Closing"), 40}},
+                                 p.form.get());
+        bookmarks.adjustSize();
+        QVERIFY(bookmarks.grab().save(dir + QStringLiteral("/bookmark-dialog.png")));
+        HyperlinkDialog link(
+            {QStringLiteral("our site"), QStringLiteral("https://example.org/"), QString()},
+            {QStringLiteral("Intro")}, true, p.form.get());
+        link.adjustSize();
+        QVERIFY(link.grab().save(dir + QStringLiteral("/hyperlink-dialog.png")));
+        EditStyleDialog style(p.editor()->document()->styles(), QStringLiteral("Heading 1"),
+                              MeasurementUnit::Inch, p.form.get());
+        style.adjustSize();
+        QVERIFY(style.grab().save(dir + QStringLiteral("/style-dialog.png")));
     }
     p.form->dxBarManager1->item(QStringLiteral("bDomuNestisknuteZnaky"))->click();
     // A footnote at the foot of the page, the whole page in view.

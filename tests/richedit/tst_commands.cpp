@@ -106,6 +106,7 @@ private slots:
     void bookmarkDialog();
     void hyperlinkDialog();
     void editStyleDialog();
+    void whatTheDialogsSetRoundTrips();
     void stateFollowsTheEditorOncePerTurn();
     void saveAsThenOpenRoundTrips();
     void cancelledDialogsChangeNothing();
@@ -1080,6 +1081,62 @@ void CommandsTest::editStyleDialog()
     host.answerDialog({{{QStringLiteral("styleName"), QStringLiteral("Normal")}}, {}, true});
     run(QStringLiteral("ShowEditStyleForm"));
     QVERIFY(host.messages().last().text.contains(QStringLiteral("exists already")));
+    QCOMPARE(host.unexpectedQuestions(), 0);
+}
+
+void CommandsTest::whatTheDialogsSetRoundTrips()
+{
+    QTemporaryDir dir;
+    RichEditControl control;
+    control.resize(800, 600);
+    RichEditDocument *doc = control.document();
+    doc->insertText({0, 0}, QStringLiteral("Title text here"));
+    ScriptedUiHost host;
+    // A renamed style, a bookmark, a page number in the header, a picture, a text box.
+    host.answerDialog({{{QStringLiteral("styleName"), QStringLiteral("Letter Body")}}, {}, true});
+    run(QStringLiteral("ShowEditStyleForm"));
+    doc->setSelections({{0, 6, 4}}, {0, 10});
+    host.answerDialog({{{QStringLiteral("bookmarkName"), QStringLiteral("Here")}},
+                       {QStringLiteral("addBookmark")},
+                       false});
+    run(QStringLiteral("ShowBookmarkForm"));
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString png = dir.filePath(QStringLiteral("red.png"));
+    QVERIFY(image.save(png));
+    doc->setCaretPosition({0, 15});
+    host.answerFile(png);
+    run(QStringLiteral("InsertPicture"));
+    run(QStringLiteral("InsertTextBox"));
+    control.editor()->typeText(QStringLiteral("boxed"));
+    control.returnToMainText();
+    run(QStringLiteral("EditPageHeader"));
+    run(QStringLiteral("InsertPageNumberField"));
+    run(QStringLiteral("ClosePageHeaderFooter"));
+
+    const QString path = dir.filePath(QStringLiteral("everything.docx"));
+    QString error;
+    QVERIFY2(formats::DocumentFile::save(path, *doc, nullptr, &error), qPrintable(error));
+    // A copy to open in other word processors, when a folder is given for it.
+    if (const QString keep = qEnvironmentVariable("MARLIX_TEST_OUTPUT"); !keep.isEmpty())
+        QFile::copy(path, keep + QStringLiteral("/everything.docx"));
+    RichEditDocument back;
+    QVERIFY2(formats::DocumentFile::open(path, &back, &error), qPrintable(error));
+    QVERIFY(back.styles().find(QStringLiteral("Letter Body")));
+    QCOMPARE(back.mainStory()->begin().blockFormat().stringProperty(ModelProperty::ParagraphStyle),
+             QStringLiteral("Letter Body"));
+    QVERIFY(back.bookmark(QStringLiteral("Here")));
+    QCOMPARE(back.bookmark(QStringLiteral("Here"))->range.range(), (DocumentRange{0, 6, 4}));
+    QCOMPARE(back.images().ids().size(), 1);
+    bool box = false;
+    for (const FloatingObject &o : back.floatingObjects())
+        box = box || (o.kind == FloatingObject::Kind::TextBox &&
+                      back.story(o.textBoxStory)->toPlainText() == QStringLiteral("boxed"));
+    QVERIFY(box);
+    bool page = false;
+    for (const Field &f : back.fields())
+        page = page || f.type == FieldType::Page;
+    QVERIFY(page);
     QCOMPARE(host.unexpectedQuestions(), 0);
 }
 

@@ -46,7 +46,7 @@ EditStyleDialog::EditStyleDialog(const StyleSheet &styles, const QString &curren
     form->addRow(tr("&Style:"), m_choice);
     form->addRow(tr("&Name:"), m_name);
     form->addRow(tr("Style &based on:"), m_basedOn);
-    form->addRow(tr("Style for following &paragraph:"), m_next);
+    form->addRow(tr("Style for f&ollowing paragraph:"), m_next);
     auto *formatting = new QHBoxLayout;
     formatting->addWidget(font);
     formatting->addWidget(paragraph);
