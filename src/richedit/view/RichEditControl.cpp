@@ -161,6 +161,13 @@ RichEditControl::RichEditControl(QWidget *parent) : QAbstractScrollArea(parent),
         cursorChanged(false);
         verticalScrollBar()->setValue(0);
     });
+    const auto clipboardChanged = [this] {
+        const QMimeData *mime = QApplication::clipboard()->mimeData();
+        m_canPaste = mime && (mime->hasText() || mime->hasHtml() || mime->hasImage());
+        scheduleStateChanged();
+    };
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, clipboardChanged);
+    clipboardChanged();
     refreshGeometry();
     updateRulers();
     resetBlink();
@@ -1434,12 +1441,6 @@ void RichEditControl::contextMenuEvent(QContextMenuEvent *event)
     if (m_menuExtender)
         m_menuExtender(&menu, m_cursor);
     menu.exec(event->globalPos());
-}
-
-bool RichEditControl::canPaste() const
-{
-    const QMimeData *mime = QApplication::clipboard()->mimeData();
-    return mime && (mime->hasText() || mime->hasHtml() || mime->hasImage());
 }
 
 QMimeData *RichEditControl::mimeForSelection() const

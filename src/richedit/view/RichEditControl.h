@@ -98,7 +98,9 @@ public:
     void zoomIn();
     void zoomOut();
     bool canCopy() const { return m_cursor.hasSelection(); }
-    bool canPaste() const;
+    // Whether the clipboard holds something to paste; kept up to date as the
+    // clipboard changes, since asking the system each time can be slow.
+    bool canPaste() const { return m_canPaste; }
     void copy();
     void cut();
     void paste();
@@ -247,6 +249,7 @@ private:
     qreal m_desiredX = -1;
     bool m_overwrite = false;
     bool m_showWhitespace = false;
+    bool m_canPaste = false;
     // Set while the control itself tells the document where the caret is,
     // or handles input whose edits move it.
     bool m_pushingSelection = false;
