@@ -113,6 +113,7 @@ private slots:
     void openingSaysWhatIsShownInPart();
     void failedSaveKeepsDocumentModified();
     void viewAndRulerCommandsAreChecked();
+    void hiddenTextShowsWithTheMarks();
 };
 
 void CommandsTest::everyDesignClassIsMadeWithItsCaption()
@@ -1277,6 +1278,36 @@ void CommandsTest::viewAndRulerCommandsAreChecked()
     zoomIn->trigger();
     QVERIFY(control.activeView()->zoomFactor() > before);
     QCOMPARE(control.view(ViewType::PrintLayout)->zoomFactor(), 1.1f);
+}
+
+void CommandsTest::hiddenTextShowsWithTheMarks()
+{
+    RichEditControl control;
+    control.resize(900, 700);
+    control.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&control));
+    RichEditDocument *doc = control.document();
+    doc->insertText({0, 0}, QStringLiteral("ab secret cd"));
+    QTextCursor hidden(doc->mainStory());
+    hidden.setPosition(3);
+    hidden.setPosition(10, QTextCursor::KeepAnchor);
+    QTextCharFormat h;
+    h.setProperty(ModelProperty::Hidden, true);
+    hidden.mergeCharFormat(h);
+    control.layout()->layoutAll();
+    QApplication::processEvents();
+    // Hidden, "cd" follows "ab " closely; shown with the marks, it moves on.
+    const qreal hiddenX = control.viewportPointOf(10).x() - control.viewportPointOf(3).x();
+    run(QStringLiteral("ToggleShowWhitespace"));
+    QVERIFY(control.showsWhitespace() && doc->hiddenTextShown());
+    control.layout()->layoutAll();
+    QApplication::processEvents();
+    const qreal shownX = control.viewportPointOf(10).x() - control.viewportPointOf(3).x();
+    QVERIFY2(shownX > hiddenX + 20, qPrintable(QStringLiteral("%1 %2").arg(hiddenX).arg(shownX)));
+    run(QStringLiteral("ToggleShowWhitespace"));
+    control.layout()->layoutAll();
+    QApplication::processEvents();
+    QCOMPARE(control.viewportPointOf(10).x() - control.viewportPointOf(3).x(), hiddenX);
 }
 
 QTEST_MAIN(CommandsTest)

@@ -131,6 +131,11 @@ void appendComplexScriptRanges(QStringView text, int offset, const QTextCharForm
 
 void DisplayFormats::apply(const RichEditDocument &model, QTextCharFormat *format)
 {
+    if (format->boolProperty(ModelProperty::Hidden) && model.hiddenTextShown()) {
+        // Shown with the formatting marks: in its place, dotted underneath.
+        format->setUnderlineStyle(QTextCharFormat::DotLine);
+        return;
+    }
     if (format->boolProperty(ModelProperty::Hidden)) {
         // A font too small to take room, drawn in no colour: the text stays
         // in the story, where the caret can still reach it.

@@ -50,7 +50,7 @@ bool samePaint(const QTextCharFormat &a, const QTextCharFormat &b)
            b.objectType() != QTextFormat::ImageObject && a.foreground() == b.foreground() &&
            a.background() == b.background() && a.fontUnderline() == b.fontUnderline() &&
            a.fontStrikeOut() == b.fontStrikeOut() && a.fontOverline() == b.fontOverline() &&
-           a.underlineColor() == b.underlineColor() &&
+           a.underlineColor() == b.underlineColor() && a.underlineStyle() == b.underlineStyle() &&
            a.verticalAlignment() == b.verticalAlignment() &&
            a.boolProperty(ModelProperty::DoubleUnderline) ==
                b.boolProperty(ModelProperty::DoubleUnderline) &&
@@ -219,7 +219,9 @@ void LinePainter::drawText(const QTextLine &line, QStringView text, const Run &r
     }
     const QColor color = textColor(format);
     const auto valign = format.verticalAlignment();
-    const bool underline = format.fontUnderline();
+    // Besides single underlines, the dotted one that marks hidden text shown.
+    const bool dotted = format.underlineStyle() == QTextCharFormat::DotLine;
+    const bool underline = format.fontUnderline() || dotted;
     const bool strikeOut = format.fontStrikeOut();
     const bool overline = format.fontOverline();
     const QList<QGlyphRun> glyphRuns = line.glyphRuns(from, to - from);
@@ -253,6 +255,8 @@ void LinePainter::drawText(const QTextLine &line, QStringView text, const Run &r
             QPen underlinePen = pen;
             if (ruleColor.isValid())
                 underlinePen.setColor(ruleColor);
+            if (dotted)
+                underlinePen.setStyle(Qt::DotLine);
             const qreal y = baseline + d.underline;
             m_canvas->strokeLine(QLineF(left, y, right, y), underlinePen);
             // A double underline adds a second rule below, one gap apart.

@@ -84,6 +84,16 @@ PaginatedLayout::PaginatedLayout(RichEditDocument *model)
     connect(model, &RichEditDocument::sectionsChanged, this, &PaginatedLayout::invalidateAll);
     connect(model, &RichEditDocument::objectsChanged, this, &PaginatedLayout::invalidateAll);
     connect(model, &RichEditDocument::settingsChanged, this, &PaginatedLayout::invalidateAll);
+    connect(model, &RichEditDocument::hiddenTextShownChanged, this, [this] {
+        // Hidden text takes room now, or none: every line is made again.
+        for (const int id : m_model->storyIds()) {
+            for (QTextBlock b = m_model->story(id)->begin(); b.isValid(); b = b.next()) {
+                if (b.layout())
+                    b.layout()->clearLayout();
+            }
+        }
+        invalidateAll();
+    });
     connect(model, &RichEditDocument::documentReset, this, [this] {
         // A reader may have brought in stories of its own.
         for (int id : m_model->storyIds())

@@ -741,6 +741,14 @@ void RichEditDocument::deleteRange(DocumentRange range)
     c.removeSelectedText();
 }
 
+void RichEditDocument::setHiddenTextShown(bool shown)
+{
+    if (shown == m_hiddenTextShown)
+        return;
+    m_hiddenTextShown = shown;
+    emit hiddenTextShownChanged();
+}
+
 bool RichEditDocument::isSelectionInTable() const
 {
     return !m_caret.isNull() && m_caret.currentTable() != nullptr;

@@ -165,6 +165,12 @@ public:
     bool isSelectionInTable() const;
     bool isSelectionInHeaderOrFooter() const;
 
+    // Whether hidden text shows (with the other formatting marks) or takes
+    // no room. A way of looking at the document, not part of it: not saved
+    // and not undone.
+    bool hiddenTextShown() const { return m_hiddenTextShown; }
+    void setHiddenTextShown(bool shown);
+
     // Raised after a reader replaced the whole content.
     void notifyReset();
     // Replaces this document's content with `source`'s (a reader's scratch
@@ -183,6 +189,7 @@ signals:
     // mainStory() is another QTextDocument now (after takeContent).
     void mainStoryReplaced();
     void documentReset();
+    void hiddenTextShownChanged();
 
 private:
     struct StoryEntry
@@ -229,6 +236,7 @@ private:
     bool m_lastModified = false;
 
     MeasurementUnit m_unit = MeasurementUnit::Centimeter;
+    bool m_hiddenTextShown = false;
     int m_caretStory = MainStoryId;
     QTextCursor m_caret;              // position = the caret
     QList<TrackedRange> m_selections; // empty: the caret alone

@@ -272,6 +272,7 @@ void RichEditControl::setShowWhitespace(bool show)
     if (show == m_showWhitespace)
         return;
     m_showWhitespace = show;
+    m_document.setHiddenTextShown(show);
     viewport()->update();
     scheduleStateChanged();
 }
