@@ -832,6 +832,12 @@ void AppTest::screenshots()
         QVERIFY(style.grab().save(dir + QStringLiteral("/style-dialog.png")));
     }
     p.form->dxBarManager1->item(QStringLiteral("bDomuNestisknuteZnaky"))->click();
+    // A table made by the Insert tab, the table tabs shown.
+    letter->setCaretPosition({MainStoryId, letter->mainStory()->characterCount() - 1});
+    p.editor()->editor()->insertTable(3, 4, Editor::TableFit::FixedColumns, 9360);
+    p.type(QStringLiteral("Cell"));
+    QTest::qWait(50);
+    QVERIFY(p.form->grab().save(dir + QStringLiteral("/table.png")));
     // A footnote at the foot of the page, the whole page in view.
     RichEditDocument *doc = p.editor()->document();
     const int note = doc->createStory(StoryKind::Footnote);

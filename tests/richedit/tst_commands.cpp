@@ -8,6 +8,7 @@
 #include "richedit/dialogs/BookmarkDialog.h"
 #include "richedit/dialogs/HyperlinkDialog.h"
 #include "richedit/edit/SelectionFormat.h"
+#include "richedit/edit/TableEditor.h"
 #include "richedit/edit/TextSearch.h"
 #include "richedit/layout/PaginatedLayout.h"
 #include "richedit/model/ModelProperty.h"
@@ -114,6 +115,7 @@ private slots:
     void failedSaveKeepsDocumentModified();
     void viewAndRulerCommandsAreChecked();
     void hiddenTextShowsWithTheMarks();
+    void tableCommands();
 };
 
 void CommandsTest::everyDesignClassIsMadeWithItsCaption()
@@ -1308,6 +1310,67 @@ void CommandsTest::hiddenTextShowsWithTheMarks()
     control.layout()->layoutAll();
     QApplication::processEvents();
     QCOMPARE(control.viewportPointOf(10).x() - control.viewportPointOf(3).x(), hiddenX);
+}
+
+void CommandsTest::tableCommands()
+{
+    RichEditControl control;
+    RichEditDocument *doc = control.document();
+    doc->insertText({0, 0}, QStringLiteral("before"));
+    control.editor()->insertTable(2, 3, Editor::TableFit::FixedColumns, 9000);
+    doc->setModified(false);
+    const QString start = snapshot(doc->mainStory());
+    const auto table = [&] {
+        QTextCursor c(doc->mainStory());
+        c.setPosition(doc->caretPosition().offset);
+        return c.currentTable();
+    };
+    QVERIFY(table());
+    run(QStringLiteral("InsertTableRowBelow"));
+    run(QStringLiteral("InsertTableColumnToTheRight"));
+    QCOMPARE(table()->rows(), 3);
+    QCOMPARE(table()->columns(), 4);
+    // New cells have the lines their neighbours have.
+    QCOMPARE(table()->cellAt(2, 3).format().toTableCellFormat().topBorder(), 10.0);
+    QCOMPARE(table()->format().columnWidthConstraints().size(), 4);
+    // A block of cells selected: merged into one.
+    const int from = table()->cellAt(0, 0).firstCursorPosition().position();
+    const int to = table()->cellAt(1, 1).lastCursorPosition().position();
+    doc->setSelections({{0, from, to - from}}, {0, to});
+    run(QStringLiteral("ToggleTableCellsMiddleCenterAlignment"));
+    QCOMPARE(table()->cellAt(1, 1).format().verticalAlignment(), QTextCharFormat::AlignMiddle);
+    QCOMPARE(int(table()->cellAt(1, 1).firstCursorPosition().blockFormat().alignment()),
+             int(Qt::AlignHCenter));
+    auto middle = command(QStringLiteral("ToggleTableCellsMiddleCenterAlignment"));
+    CommandRefresher::instance()->refreshNow();
+    QVERIFY(middle->isChecked());
+    run(QStringLiteral("ResetTableCellsBorders"));
+    QCOMPARE(TableEditor(doc).borders(), 0u);
+    run(QStringLiteral("ToggleTableCellsOutsideBorder"));
+    QCOMPARE(TableEditor(doc).borders(), unsigned(TableEditor::Outside));
+    run(QStringLiteral("ToggleTableCellsInsideBorder"));
+    QCOMPARE(TableEditor(doc).borders(), unsigned(TableEditor::All));
+    run(QStringLiteral("MergeTableCells"));
+    QCOMPARE(table()->cellAt(0, 0).rowSpan(), 2);
+    QCOMPARE(table()->cellAt(0, 0).columnSpan(), 2);
+    run(QStringLiteral("ToggleTableAutoFitWindow"));
+    QCOMPARE(TableAutoFit(table()->format().intProperty(ModelProperty::TableAutoFit)),
+             TableAutoFit::Window);
+    doc->setCaretPosition({0, table()->cellAt(2, 3).firstCursorPosition().position()});
+    run(QStringLiteral("DeleteTableColumns"));
+    QCOMPARE(table()->columns(), 3);
+    run(QStringLiteral("DeleteTableRows"));
+    QCOMPARE(table()->rows(), 2);
+    run(QStringLiteral("DeleteTable"));
+    QVERIFY(!table());
+    QCOMPARE(doc->mainStory()->toPlainText().left(6), QStringLiteral("before"));
+    // Outside a table the table commands are off; every change was one step.
+    auto below = command(QStringLiteral("InsertTableRowBelow"));
+    CommandRefresher::instance()->refreshNow();
+    QVERIFY(!below->isEnabled());
+    while (doc->isModified())
+        doc->undo();
+    QCOMPARE(snapshot(doc->mainStory()), start);
 }
 
 QTEST_MAIN(CommandsTest)

@@ -41,6 +41,7 @@ CommandRegistry::CommandRegistry()
     addSearchCommands(*this);
     addInsertCommands(*this);
     addDialogCommands(*this);
+    addTableCommands(*this);
     addPendingCommands(*this);
     RichEditControl::setCommandLookup(
         [this](const QString &className) -> QAction * { return shared(className); });

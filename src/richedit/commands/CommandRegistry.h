@@ -56,6 +56,7 @@ void addHeaderFooterCommands(CommandRegistry &registry);
 void addSearchCommands(CommandRegistry &registry);
 void addInsertCommands(CommandRegistry &registry);
 void addDialogCommands(CommandRegistry &registry);
+void addTableCommands(CommandRegistry &registry);
 void addPendingCommands(CommandRegistry &registry);
 
 } // namespace richedit

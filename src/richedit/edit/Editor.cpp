@@ -756,15 +756,13 @@ void Editor::insertTable(int rows, int columns, TableFit fit, int width)
     deleteSelection(tr("Insert Table"));
     QTextCursor c = caretCursor();
     const int storyId = m_document->storyId(c.document());
-    // The table goes between paragraphs: after the caret's text, if any.
-    if (c.block().length() > 1) {
+    // The table goes between paragraphs: after the caret's paragraph, if it
+    // has text.
+    if (c.block().length() > 1)
         c.movePosition(QTextCursor::EndOfBlock);
-        c.insertBlock();
-    }
     QTextTableFormat tf;
-    tf.setBorder(7.5); // a half-point line, as word processors draw a new table
-    tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    tf.setBorderBrush(Qt::black);
+    // The lines are the cells' own, as tables read from files have them.
+    tf.setBorder(0);
     tf.setCellSpacing(0);
     tf.setCellPadding(0);
     QList<QTextLength> widths;
@@ -780,6 +778,20 @@ void Editor::insertTable(int rows, int columns, TableFit fit, int width)
                        : fit == TableFit::Window     ? TableAutoFit::Window
                                                      : TableAutoFit::Contents));
     QTextTable *table = c.insertTable(rows, columns, tf);
+    // A half-point black line round every cell, and word processors' usual
+    // room left and right of the text.
+    QTextTableCellFormat cell;
+    cell.setBorder(10);
+    cell.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    cell.setBorderBrush(Qt::black);
+    cell.setTopPadding(0);
+    cell.setBottomPadding(0);
+    cell.setLeftPadding(108);
+    cell.setRightPadding(108);
+    for (int r = 0; r < rows; ++r) {
+        for (int col = 0; col < columns; ++col)
+            table->cellAt(r, col).setFormat(cell);
+    }
     const int first = table->cellAt(0, 0).firstCursorPosition().position();
     m_document->endEdit();
     setCaret(storyId, first, first);
