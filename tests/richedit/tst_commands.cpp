@@ -116,6 +116,7 @@ private slots:
     void viewAndRulerCommandsAreChecked();
     void hiddenTextShowsWithTheMarks();
     void tableCommands();
+    void outlineLevelsAndCaptions();
 };
 
 void CommandsTest::everyDesignClassIsMadeWithItsCaption()
@@ -1371,6 +1372,39 @@ void CommandsTest::tableCommands()
     while (doc->isModified())
         doc->undo();
     QCOMPARE(snapshot(doc->mainStory()), start);
+}
+
+void CommandsTest::outlineLevelsAndCaptions()
+{
+    RichEditControl control;
+    RichEditDocument *doc = control.document();
+    doc->insertText({0, 0}, QStringLiteral("Intro\nBody"));
+    doc->setCaretPosition({0, 2});
+    run(QStringLiteral("TableOfContentsSetParagraphHeading2Level"));
+    QCOMPARE(doc->mainStory()->begin().blockFormat().intProperty(ModelProperty::OutlineLevel), 1);
+    auto level2 = command(QStringLiteral("TableOfContentsSetParagraphHeading2Level"));
+    auto body = command(QStringLiteral("TableOfContentsSetParagraphBodyTextLevel"));
+    CommandRefresher::instance()->refreshNow();
+    QVERIFY(level2->isChecked() && !body->isChecked());
+    run(QStringLiteral("TableOfContentsSetParagraphBodyTextLevel"));
+    CommandRefresher::instance()->refreshNow();
+    QVERIFY(body->isChecked());
+    // Captions count the ones of their kind before them.
+    doc->setCaretPosition({0, 8});
+    run(QStringLiteral("InsertFigureCaption"));
+    control.editor()->typeText(QStringLiteral("A cat"));
+    run(QStringLiteral("InsertTableCaption"));
+    run(QStringLiteral("InsertFigureCaption"));
+    const QStringList lines = doc->mainStory()->toPlainText().split(u'\n');
+    QCOMPARE(lines, (QStringList{QStringLiteral("Intro"), QStringLiteral("Body"),
+                                 QStringLiteral("Figure 1 A cat"), QStringLiteral("Table 1 "),
+                                 QStringLiteral("Figure 2 ")}));
+    QCOMPARE(doc->mainStory()->findBlockByNumber(2).blockFormat().stringProperty(
+                 ModelProperty::ParagraphStyle),
+             QStringLiteral("Caption"));
+    // One step each.
+    doc->undo();
+    QCOMPARE(doc->mainStory()->blockCount(), 4);
 }
 
 QTEST_MAIN(CommandsTest)

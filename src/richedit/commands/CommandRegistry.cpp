@@ -42,6 +42,7 @@ CommandRegistry::CommandRegistry()
     addInsertCommands(*this);
     addDialogCommands(*this);
     addTableCommands(*this);
+    addReferenceCommands(*this);
     addPendingCommands(*this);
     RichEditControl::setCommandLookup(
         [this](const QString &className) -> QAction * { return shared(className); });

@@ -57,6 +57,7 @@ void addSearchCommands(CommandRegistry &registry);
 void addInsertCommands(CommandRegistry &registry);
 void addDialogCommands(CommandRegistry &registry);
 void addTableCommands(CommandRegistry &registry);
+void addReferenceCommands(CommandRegistry &registry);
 void addPendingCommands(CommandRegistry &registry);
 
 } // namespace richedit
