@@ -117,6 +117,7 @@ private slots:
     void hiddenTextShowsWithTheMarks();
     void tableCommands();
     void outlineLevelsAndCaptions();
+    void floatingObjectCommands();
 };
 
 void CommandsTest::everyDesignClassIsMadeWithItsCaption()
@@ -1405,6 +1406,60 @@ void CommandsTest::outlineLevelsAndCaptions()
     // One step each.
     doc->undo();
     QCOMPARE(doc->mainStory()->blockCount(), 4);
+}
+
+void CommandsTest::floatingObjectCommands()
+{
+    RichEditControl control;
+    control.resize(900, 700);
+    control.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&control));
+    RichEditDocument *doc = control.document();
+    doc->insertText({0, 0}, QStringLiteral("text around pictures"));
+    FloatingObject picture;
+    picture.kind = FloatingObject::Kind::Picture;
+    picture.size = QSize(1440, 1440);
+    picture.horizontalOffset = 2000;
+    picture.verticalOffset = 0;
+    const int first = doc->insertFloatingObject({0, 4}, picture);
+    picture.zOrder = 5;
+    picture.horizontalOffset = 6000;
+    const int second = doc->insertFloatingObject({0, 0}, picture);
+    doc->setModified(false);
+    auto square = command(QStringLiteral("SetFloatingObjectSquareTextWrapType"));
+    CommandRefresher::instance()->refreshNow();
+    QVERIFY(!square->isEnabled()); // nothing selected
+    // A click on a picture selects it.
+    control.layout()->layoutAll();
+    QApplication::processEvents();
+    const LayoutPage &page = control.layout()->page(0);
+    QRectF placed;
+    for (const PlacedObject &o : page.objects) {
+        if (o.objectId == first)
+            placed = o.rect;
+    }
+    QVERIFY(!placed.isNull());
+    QTest::mouseClick(control.viewport(), Qt::LeftButton, {},
+                      control.viewportPointOnPage(0, placed.center()).toPoint());
+    QCOMPARE(doc->selections().first(), (DocumentRange{0, 5, 1}));
+    run(QStringLiteral("SetFloatingObjectTightTextWrapType"));
+    QCOMPARE(doc->floatingObject(first)->wrap, WrapType::Tight);
+    run(QStringLiteral("SetFloatingObjectBottomRightAlignment"));
+    QCOMPARE(doc->floatingObject(first)->horizontalAlignment, HorizontalAlignment::Right);
+    QCOMPARE(doc->floatingObject(first)->verticalAlignment, VerticalAlignment::Bottom);
+    QCOMPARE(doc->floatingObject(first)->wrap, WrapType::Square);
+    auto bottomRight = command(QStringLiteral("SetFloatingObjectBottomRightAlignment"));
+    CommandRefresher::instance()->refreshNow();
+    QVERIFY(bottomRight->isChecked());
+    run(QStringLiteral("FloatingObjectBringToFront"));
+    QVERIFY(doc->floatingObject(first)->zOrder > doc->floatingObject(second)->zOrder);
+    run(QStringLiteral("FloatingObjectSendBehindText"));
+    QCOMPARE(doc->floatingObject(first)->wrap, WrapType::BehindText);
+    for (int i = 0; i < 4; ++i)
+        doc->undo();
+    QCOMPARE(doc->floatingObject(first)->wrap, WrapType::Square);
+    QCOMPARE(doc->floatingObject(first)->zOrder, 0);
+    QVERIFY(!doc->isModified());
 }
 
 QTEST_MAIN(CommandsTest)

@@ -43,6 +43,7 @@ CommandRegistry::CommandRegistry()
     addDialogCommands(*this);
     addTableCommands(*this);
     addReferenceCommands(*this);
+    addFloatingObjectCommands(*this);
     addPendingCommands(*this);
     RichEditControl::setCommandLookup(
         [this](const QString &className) -> QAction * { return shared(className); });

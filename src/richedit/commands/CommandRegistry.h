@@ -58,6 +58,7 @@ void addInsertCommands(CommandRegistry &registry);
 void addDialogCommands(CommandRegistry &registry);
 void addTableCommands(CommandRegistry &registry);
 void addReferenceCommands(CommandRegistry &registry);
+void addFloatingObjectCommands(CommandRegistry &registry);
 void addPendingCommands(CommandRegistry &registry);
 
 } // namespace richedit

@@ -484,6 +484,20 @@ int RichEditDocument::insertFloatingObject(DocumentPosition position, FloatingOb
     return id;
 }
 
+std::optional<DocumentPosition> RichEditDocument::anchorOf(int objectId) const
+{
+    for (const auto &[id, entry] : m_stories) {
+        for (QTextBlock b = entry.document->begin(); b.isValid(); b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                if (f.charFormat().intProperty(ModelProperty::FloatingObjectId) == objectId)
+                    return DocumentPosition{id, f.position()};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 void RichEditDocument::insertInlinePicture(DocumentPosition position, const QString &imageId,
                                            QSizeF size)
 {

@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QTextDocument;
 
@@ -102,6 +103,8 @@ public:
     void setFloatingObject(const FloatingObject &object);
     // Inserts the object's anchor character at the position.
     int insertFloatingObject(DocumentPosition position, FloatingObject object);
+    // Where the object's anchor character is, or nullopt.
+    std::optional<DocumentPosition> anchorOf(int objectId) const;
     // Inserts an inline picture of `size` twips.
     void insertInlinePicture(DocumentPosition position, const QString &imageId, QSizeF size);
 

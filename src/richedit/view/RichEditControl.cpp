@@ -1269,6 +1269,27 @@ void RichEditControl::mousePressEvent(QMouseEvent *event)
         : editingBox
             ? textBoxAt(hit.page, hit.pagePoint) == m_storyObject && hit.page == m_storyPage
             : hit.area != Hit::Body && hit.page == m_storyPage;
+    // A click on a floating picture selects it: its anchor character, which
+    // the object commands act on.
+    if (m_story == MainStoryId && m_activeView == ViewType::PrintLayout && hit.area == Hit::Body) {
+        // The one on top first: the page lists them in drawing order.
+        const auto &objects = m_layout->page(hit.page).objects;
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+            const PlacedObject &o = *it;
+            const FloatingObject *object = m_document.floatingObject(o.objectId);
+            if (!object || object->kind != FloatingObject::Kind::Picture ||
+                !o.rect.contains(hit.pagePoint))
+                continue;
+            if (const auto anchor = m_document.anchorOf(o.objectId);
+                anchor && anchor->story == MainStoryId) {
+                m_extraRanges.clear();
+                m_cursor.setPosition(anchor->offset);
+                m_cursor.setPosition(anchor->offset + 1, QTextCursor::KeepAnchor);
+                cursorChanged(false);
+                return;
+            }
+        }
+    }
     if (!inStory)
         return;
     const int pos = positionAt(hit);
