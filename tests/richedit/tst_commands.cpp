@@ -1278,6 +1278,13 @@ void CommandsTest::viewAndRulerCommandsAreChecked()
     ruler->trigger();
     QVERIFY(!control.isHorizontalRulerVisible());
     QTRY_VERIFY(!ruler->isChecked());
+    // Table gridlines show until turned off; they are the view's, not the document's.
+    auto grid = command(QStringLiteral("ToggleShowTableGridLines"));
+    CommandRefresher::instance()->refreshNow();
+    QVERIFY(grid->isChecked());
+    grid->trigger();
+    QVERIFY(!control.showsTableGridLines());
+    QVERIFY(!control.isModified());
     const float before = control.activeView()->zoomFactor();
     zoomIn->trigger();
     QVERIFY(control.activeView()->zoomFactor() > before);

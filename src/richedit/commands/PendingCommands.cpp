@@ -44,8 +44,6 @@ const CommandRow rows[] = {
     {"EncryptDocument", "Encrypt with Password", "Require a password to open the document.",
      "document-encrypt"},
     {"TableStylesGallery", "Table Styles", "Choose a style for the table.", "table"},
-    {"ToggleShowTableGridLines", "View Gridlines",
-     "Show or hide the lines of tables without borders.", "table"},
     {"ShowTablePropertiesForm", "Properties",
      "Change the table's size, alignment, borders and shading.", "table"},
     {"ShowDeleteTableCellsForm", "Delete Cells...", "Delete cells, rows or columns.",

@@ -15,7 +15,8 @@ enum ViewAction
     VerticalRuler,
     ZoomInView,
     ZoomOutView,
-    Whitespace
+    Whitespace,
+    GridLines
 };
 
 const CommandRow rows[] = {
@@ -34,6 +35,8 @@ const CommandRow rows[] = {
     {"ToggleShowWhitespace", "Show/Hide ¶",
      "Show paragraph marks, spaces, tabs and line breaks (they never print).",
      "format-show-whitespace", Whitespace},
+    {"ToggleShowTableGridLines", "View Gridlines",
+     "Show or hide dotted lines round table cells; they never print.", "table", GridLines},
 };
 
 constexpr ViewType viewTypes[] = {ViewType::Simple, ViewType::Draft, ViewType::PrintLayout};
@@ -76,6 +79,9 @@ public:
         case Whitespace:
             setChecked(c->showsWhitespace());
             break;
+        case GridLines:
+            setChecked(c->showsTableGridLines());
+            break;
         }
     }
 
@@ -102,6 +108,9 @@ public:
             break;
         case Whitespace:
             c->setShowWhitespace(!c->showsWhitespace());
+            break;
+        case GridLines:
+            c->setShowTableGridLines(!c->showsTableGridLines());
             break;
         }
     }

@@ -57,6 +57,12 @@ void PagePainter::paint(PageCanvas *canvas, const LayoutPage &page, const Option
     paintHeaderFooter(canvas, page, options);
     if (options.activeStory != MainStoryId)
         canvas->setOpacity(0.45);
+    if (options.showTableGridLines) {
+        // Under the cells' own lines, which cover them where a cell has any.
+        QPen grid(QColor(0x9D, 0xB9, 0xE0), 10, Qt::DotLine);
+        for (const PlacedCell &cell : page.cells)
+            canvas->strokeRect(cell.rect, grid);
+    }
     paintCells(canvas, page);
     paintLines(canvas, page, options);
     paintLineNumbers(canvas, page);

@@ -30,6 +30,8 @@ public:
         QRectF area;
         // Marks for paragraph ends, spaces, tabs and line breaks (screen only).
         bool showWhitespace = false;
+        // Light dotted lines round table cells, where their borders are (screen only).
+        bool showTableGridLines = false;
     };
 
     explicit PagePainter(const PaginatedLayout *layout) : m_layout(layout) {}

@@ -267,6 +267,15 @@ qreal RichEditControl::scale() const
     return activeView()->zoomFactor() * logicalDpiX() / 1440.0;
 }
 
+void RichEditControl::setShowTableGridLines(bool show)
+{
+    if (show == m_showTableGridLines)
+        return;
+    m_showTableGridLines = show;
+    viewport()->update();
+    scheduleStateChanged();
+}
+
 void RichEditControl::setShowWhitespace(bool show)
 {
     if (show == m_showWhitespace)
@@ -935,6 +944,7 @@ void RichEditControl::paintEvent(QPaintEvent *event)
     PagePainter::Options options;
     options.activeStory = m_story;
     options.showWhitespace = m_showWhitespace;
+    options.showTableGridLines = m_showTableGridLines;
     for (const QTextCursor &c : selectionCursors()) {
         if (c.hasSelection() && m_story == MainStoryId)
             options.selections.append(DocumentRange{MainStoryId, c.selectionStart(),

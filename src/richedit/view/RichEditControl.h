@@ -94,6 +94,9 @@ public:
     // Paragraph marks, spaces, tabs and line breaks drawn on screen.
     bool showsWhitespace() const { return m_showWhitespace; }
     void setShowWhitespace(bool show);
+    // Dotted lines round the cells of tables, to see cells without borders.
+    bool showsTableGridLines() const { return m_showTableGridLines; }
+    void setShowTableGridLines(bool show);
 
     void zoomIn();
     void zoomOut();
@@ -249,6 +252,7 @@ private:
     qreal m_desiredX = -1;
     bool m_overwrite = false;
     bool m_showWhitespace = false;
+    bool m_showTableGridLines = true;
     bool m_canPaste = false;
     // Set while the control itself tells the document where the caret is,
     // or handles input whose edits move it.
