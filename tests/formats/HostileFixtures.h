@@ -9,6 +9,7 @@
 #include "formats/PlainTextFormat.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QRandomGenerator>
 #include <QString>
@@ -31,6 +32,15 @@ struct Hostile
     QString message;
     std::function<QByteArray()> bytes;
 };
+
+// An input the fuzz targets (tests/fuzz) found, kept in tests/formats/data.
+inline QByteArray dataFile(const char *name)
+{
+    QFile f(QStringLiteral(MARLIX_HOSTILE_DATA "/") + QString::fromLatin1(name));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("hostile fixture %s: %s", name, qPrintable(f.errorString()));
+    return f.readAll();
+}
 
 // A package with the main part `document` and, when given, a numbering and
 // a styles part.
@@ -140,6 +150,11 @@ inline QList<Hostile> hostileFiles(double scale)
     add("html-nested-bold-italic", "bi.html", O::Opens, "", [=] {
         return "<html><body><p>" + QByteArray("<b><i>x").repeated(n(50000)) +
                QByteArray("</i></b>").repeated(n(50000)) + "</p></body></html>";
+    });
+    add("html-unfinished-tags", "unfinished.html", O::Opens, "", [=] {
+        // No '>' after them: each start of a tag once made a pattern search
+        // to the end of the page.
+        return "<html><body><p>text " + QByteArray("<ins a <del b <td c ").repeated(n(100000));
     });
     add("docx-basedon-chain", "chain.docx", O::Opens, "", [=] {
         QByteArray styles = QByteArray("<w:styles ") + W + ">";
@@ -277,6 +292,10 @@ inline QList<Hostile> hostileFiles(double scale)
         return "{\\rtf1 " + QByteArray("{").repeated(100000) + "x" +
                QByteArray("}").repeated(100000) + "}";
     });
+    // ---- found by fuzzing, each in tests/formats/data under its name
+    // A colspan made every row of its table 218 030 columns wide.
+    add("html-colspan-widens-every-row", "html-colspan-widens-every-row.html", O::Opens, "",
+        [] { return dataFile("html-colspan-widens-every-row.html"); });
     return files;
 }
 

@@ -24,6 +24,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include <algorithm>
 #include <csignal>
@@ -80,6 +81,8 @@ private slots:
     void staleTemporariesAreRemoved();
     void htmlReadsOnlyBesideThePage();
     void htmlNestingIsBounded();
+    void htmlSpansAreBounded_data();
+    void htmlSpansAreBounded();
     void listNumbersAreBounded();
     void largePhotoDecodes();
     void openSaysWhyAFileCannotBeRead();
@@ -136,6 +139,15 @@ void TestHostile::hostileFiles()
         QCOMPARE(doc.mainStory()->toPlainText(), u"Příliš žluťoučký kůň\nsecond line"_s);
     if (h.name == u"rtf-u-out-of-range")
         QCOMPARE(cleanText(doc.mainStory()->toPlainText()), u"ab\uFFFDc\uFFFDd\uFFFDe"_s);
+    if (h.name == u"html-colspan-widens-every-row") {
+        const QList<QTextFrame *> frames = doc.mainStory()->rootFrame()->childFrames();
+        QCOMPARE(frames.size(), 1);
+        const auto *table = qobject_cast<QTextTable *>(frames.front());
+        QVERIFY(table);
+        QCOMPARE(table->rows(), 4);
+        // The spanning cell and the one beside it.
+        QCOMPARE(table->columns(), HtmlReader::MaxSpannedColumns + 1);
+    }
 }
 
 void TestHostile::savedStringsAreCleaned_data()
@@ -324,6 +336,35 @@ void TestHostile::htmlNestingIsBounded()
     const QString shallow = u"<ul><li>a<li>b</ul><p>one<p>two<!-- <div> --><script>if (a<b) "
                             u"x('<div>')</script>"_s.repeated(500);
     QCOMPARE(HtmlReader::boundNesting(shallow), shallow);
+}
+
+void TestHostile::htmlSpansAreBounded_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("bounded");
+    QTest::newRow("past the widest row")
+        << u"<table><tr><td colspan=\"218030\">a</td><th colspan=5>b</th></tr></table>"_s
+        << u"<table><tr><td colspan=\"63\">a</td><th colspan=\"1\">b</th></tr></table>"_s;
+    QTest::newRow("each row starts again")
+        << u"<table><tr><td colspan=60>a<td colspan=9>b<tr><td colspan=9>c</table>"_s
+        << u"<table><tr><td colspan=60>a<td colspan=\"3\">b<tr><td colspan=9>c</table>"_s;
+    QTest::newRow("a nested table has rows of its own")
+        << u"<table><tr><td colspan=62><table><tr><td colspan=40>in</table><td colspan=4>b"
+           u"</table>"_s
+        << u"<table><tr><td colspan=62><table><tr><td colspan=40>in</table><td colspan=\"1\">b"
+           u"</table>"_s;
+    QTest::newRow("references, case, and no table")
+        << u"<TD COLSPAN='&#50;000 '>x"_s << u"<TD COLSPAN=\"63\">x"_s;
+    QTest::newRow("spans within bounds and no numbers stay")
+        << u"<table><tr><td colspan=\"2\">a</td><td colspan=\"wide\">b</td></tr></table>"_s
+        << u"<table><tr><td colspan=\"2\">a</td><td colspan=\"wide\">b</td></tr></table>"_s;
+}
+
+void TestHostile::htmlSpansAreBounded()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, bounded);
+    QCOMPARE(HtmlReader::boundSpans(html), bounded);
 }
 
 void TestHostile::listNumbersAreBounded()

@@ -23,6 +23,14 @@
 #include <cstdlib>
 #include <type_traits>
 
+// Fontconfig keeps the font patterns it hands Qt for the life of the
+// process, and the application here is never destroyed; what it holds is
+// no leak of ours, and reporting it would stop every run at its first input.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

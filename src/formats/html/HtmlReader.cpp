@@ -248,6 +248,87 @@ QString HtmlReader::boundNesting(const QString &html, int maxDepth)
     return out;
 }
 
+QString HtmlReader::boundSpans(const QString &html)
+{
+    static const QRegularExpression colspan(uR"(\bcolspan\s*=\s*("[^"]*"|'[^']*'|[^\s>]*))"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression reference(uR"(&#(x?)([0-9a-f]{1,8});?)"_s,
+                                              QRegularExpression::CaseInsensitiveOption);
+    // The number Qt reads from an attribute value, character references
+    // decoded as it decodes them.
+    auto number = [](QString value, bool *ok) {
+        if (value.startsWith(u'"') || value.startsWith(u'\''))
+            value = value.mid(1, value.size() - 2);
+        QString decoded;
+        qsizetype done = 0;
+        for (auto it = reference.globalMatch(value); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            decoded += QStringView(value).mid(done, m.capturedStart() - done);
+            const uint code = m.captured(2).toUInt(nullptr, m.captured(1).isEmpty() ? 10 : 16);
+            decoded += code < 0x80 ? QChar(char16_t(code)) : QChar(u'x');
+            done = m.capturedEnd();
+        }
+        decoded += QStringView(value).mid(done);
+        return decoded.trimmed().toLongLong(ok);
+    };
+
+    QList<int> columns; // columns taken in the current row of each open table
+    QString out;
+    qsizetype done = 0;
+    const qsizetype n = html.size();
+    qsizetype close = -1; // the first '>' at or after the current '<'
+    // A scan by hand, not a pattern: each '<' looks no further than the
+    // next '>', so unfinished tags cost no time with the square of their number.
+    for (qsizetype i = html.indexOf(u'<'); i >= 0; i = html.indexOf(u'<', i + 1)) {
+        if (close < i && (close = html.indexOf(u'>', i)) < 0)
+            break; // no tag ends after here
+        const bool end = i + 1 < n && html[i + 1] == u'/';
+        const qsizetype nameStart = i + (end ? 2 : 1);
+        qsizetype p = nameStart;
+        while (p < close && html[p].isLetter())
+            ++p;
+        if (p < close && !html[p].isSpace() && html[p] != u'/')
+            continue;
+        const QString name = html.mid(nameStart, p - nameStart).toLower();
+        if (name != u"table" && name != u"tr" && name != u"td" && name != u"th")
+            continue;
+        const QString attributes = html.mid(p, close - p);
+        const qsizetype attributesStart = p;
+        i = close;
+        if (name == u"table") {
+            if (end && !columns.isEmpty())
+                columns.removeLast();
+            else if (!end)
+                columns.append(0);
+            continue;
+        }
+        if (end)
+            continue;
+        if (columns.isEmpty())
+            columns.append(0); // a row or cell outside a table makes one
+        if (name == u"tr") {
+            columns.last() = 0;
+            continue;
+        }
+        const QRegularExpressionMatch span = colspan.match(attributes);
+        bool ok = false;
+        const qint64 wanted = span.hasMatch() ? number(span.captured(1), &ok) : 1;
+        const int room = qMax(1, MaxSpannedColumns - columns.last());
+        const int taken = ok ? int(qBound<qint64>(1, wanted, qint64(room))) : 1;
+        columns.last() += taken;
+        if (!ok || wanted == taken)
+            continue;
+        const qsizetype at = attributesStart + span.capturedStart(1);
+        out += QStringView(html).mid(done, at - done);
+        out += u'"' + QString::number(taken) + u'"';
+        done = at + span.capturedLength(1);
+    }
+    if (done == 0)
+        return html;
+    out += QStringView(html).mid(done);
+    return out;
+}
+
 HtmlReader::HtmlReader(RichEditDocument *document, const QString &sourceFile)
     : m_doc(document), m_sourceFile(sourceFile)
 {
@@ -257,7 +338,7 @@ void HtmlReader::read(const QString &html)
 {
     m_doc->clear();
     SandboxedDocument parsed(m_sourceFile);
-    parsed.setHtml(markChanges(boundNesting(html)));
+    parsed.setHtml(markChanges(boundSpans(boundNesting(html))));
     dropParagraphsAfterTables(&parsed);
     DocumentSettings settings = m_doc->settings();
     settings.properties.title = parsed.metaInformation(QTextDocument::DocumentTitle);
@@ -294,7 +375,10 @@ QString HtmlReader::markChanges(const QString &html)
     QString out;
     out.reserve(html.size());
     qsizetype done = 0;
-    for (auto it = tag.globalMatch(html); it.hasNext();) {
+    // Only up to the last '>': past it no tag ends, and a start of one
+    // there would make the pattern look to the end for each such start.
+    const QString tags = html.left(html.lastIndexOf(u'>') + 1);
+    for (auto it = tag.globalMatch(tags); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         out += QStringView(html).mid(done, m.capturedStart() - done);
         done = m.capturedEnd();

@@ -28,12 +28,16 @@ namespace formats {
 // other folders or the network, and without `sourceFile` (pasted HTML)
 // nothing is read at all. Elements nested deeper than MaxDepth lose their
 // tags (not their text) before Qt parses the page, whose style matching
-// takes time with the square of the depth.
+// takes time with the square of the depth. Qt makes every row of a table as
+// wide as its widest, so a cell's colspan would set the size of the whole
+// grid: spans never take a row past MaxSpannedColumns (Word's widest table),
+// and only the cells themselves widen it further.
 class HtmlReader
 {
 public:
     static constexpr int MaxDepth = 100;
     static constexpr qint64 MaxResourceSize = qint64(64) << 20;
+    static constexpr int MaxSpannedColumns = 63;
 
     explicit HtmlReader(richedit::RichEditDocument *document,
                         const QString &sourceFile = QString());
@@ -44,6 +48,9 @@ public:
     static bool loadResource(const QString &sourceFile, const QString &reference, QByteArray *out);
     // `html` with the tags nested deeper than `maxDepth` removed.
     static QString boundNesting(const QString &html, int maxDepth = MaxDepth);
+    // `html` with each colspan cut so that its row reaches at most
+    // MaxSpannedColumns columns, a cell spanning one at the least.
+    static QString boundSpans(const QString &html);
 
 private:
     static QString markChanges(const QString &html);
