@@ -1,6 +1,6 @@
 #include "BookmarkDialog.h"
 
-#include "platform/UiHost.h"
+#include "DialogValues.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -52,13 +52,9 @@ BookmarkDialog::BookmarkDialog(const QList<Entry> &bookmarks, QWidget *parent)
     connect(add, &QPushButton::clicked, this, [this] {
         const QString name = m_name->text().trimmed();
         if (!isValidName(name)) {
-            UiHost::Message m;
-            m.title = windowTitle();
-            m.icon = QMessageBox::Warning;
-            m.text = tr("“%1” cannot name a bookmark: a name starts with a letter and holds only "
+            DialogValues::refuse(this, tr("“%1” cannot name a bookmark: a name starts with a letter and holds only "
                         "letters, digits and underscores, at most 40 of them.")
-                         .arg(name);
-            UiHost::current().message(this, m);
+                         .arg(name));
             m_name->setFocus();
             return;
         }

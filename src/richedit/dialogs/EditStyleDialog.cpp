@@ -2,6 +2,7 @@
 
 #include "FontDialog.h"
 #include "ParagraphDialog.h"
+#include "DialogValues.h"
 #include "platform/UiHost.h"
 
 #include <QComboBox>
@@ -111,11 +112,7 @@ void EditStyleDialog::accept()
     else if (name != m_original && m_styles.find(name))
         problem = tr("A style named “%1” exists already.").arg(name);
     if (!problem.isEmpty()) {
-        UiHost::Message m;
-        m.title = windowTitle();
-        m.icon = QMessageBox::Warning;
-        m.text = problem;
-        UiHost::current().message(this, m);
+        DialogValues::refuse(this, problem);
         return;
     }
     QDialog::accept();

@@ -1,6 +1,6 @@
 #include "FindReplaceDialog.h"
 
-#include "platform/UiHost.h"
+#include "DialogValues.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -108,11 +108,7 @@ void FindReplaceDialog::ask(void (FindReplaceDialog::*request)(const SearchOptio
 {
     const SearchOptions o = options();
     if (const QString problem = TextSearch::problem(o); !problem.isEmpty()) {
-        UiHost::Message m;
-        m.title = windowTitle();
-        m.text = problem;
-        m.icon = QMessageBox::Warning;
-        UiHost::current().message(this, m);
+        DialogValues::refuse(this, problem);
         m_find->setFocus();
         return;
     }

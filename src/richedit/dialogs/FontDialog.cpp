@@ -1,7 +1,7 @@
 #include "FontDialog.h"
 
 #include "ColorButton.h"
-#include "platform/UiHost.h"
+#include "DialogValues.h"
 #include "richedit/model/ModelProperty.h"
 
 #include <QCheckBox>
@@ -20,6 +20,8 @@
 
 namespace richedit {
 
+using namespace DialogValues;
+
 namespace {
 
 // The style box's entries, from bold and italic.
@@ -31,33 +33,8 @@ enum Style
     BoldItalic
 };
 
-QCheckBox *checkBox(const QString &caption, const char *name, std::optional<bool> value,
-                    QWidget *parent)
-{
-    auto *box = new QCheckBox(caption, parent);
-    box->setObjectName(QLatin1String(name));
-    // A value the selection does not share: half-checked until chosen.
-    if (value) {
-        box->setChecked(*value);
-    } else {
-        box->setTristate(true);
-        box->setCheckState(Qt::PartiallyChecked);
-    }
-    return box;
-}
 
-std::optional<bool> stateOf(const QCheckBox *box)
-{
-    if (box->checkState() == Qt::PartiallyChecked)
-        return std::nullopt;
-    return box->isChecked();
-}
 
-template<typename T> void keepChange(std::optional<T> &now, const std::optional<T> &start)
-{
-    if (now == start)
-        now.reset();
-}
 
 } // namespace
 
@@ -241,11 +218,7 @@ void FontDialog::accept()
              (!ok || size < 1 || size > 1638))
         problem = tr("The font size must be a number from 1 to 1638.");
     if (!problem.isEmpty()) {
-        UiHost::Message m;
-        m.title = windowTitle();
-        m.text = problem;
-        m.icon = QMessageBox::Warning;
-        UiHost::current().message(this, m);
+        DialogValues::refuse(this, problem);
         return;
     }
     QDialog::accept();

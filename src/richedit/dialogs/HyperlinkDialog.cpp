@@ -1,6 +1,6 @@
 #include "HyperlinkDialog.h"
 
-#include "platform/UiHost.h"
+#include "DialogValues.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -90,11 +90,7 @@ HyperlinkDialog::Values HyperlinkDialog::values() const
 void HyperlinkDialog::accept()
 {
     if (m_address->text().trimmed().isEmpty() && m_bookmark->currentIndex() <= 0) {
-        UiHost::Message m;
-        m.title = windowTitle();
-        m.icon = QMessageBox::Warning;
-        m.text = tr("Type an address or choose a place in this document.");
-        UiHost::current().message(this, m);
+        DialogValues::refuse(this, tr("Type an address or choose a place in this document."));
         m_address->setFocus();
         return;
     }

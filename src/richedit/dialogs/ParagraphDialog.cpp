@@ -1,7 +1,7 @@
 #include "ParagraphDialog.h"
 
 #include "LengthEdit.h"
-#include "platform/UiHost.h"
+#include "DialogValues.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +20,8 @@
 #include <cmath>
 
 namespace richedit {
+
+using namespace DialogValues;
 
 namespace {
 
@@ -81,26 +83,7 @@ QList<ParagraphDialog::TabStop> tabsOf(const QTextBlockFormat &f)
     return tabs;
 }
 
-QCheckBox *checkBox(const QString &caption, const char *name, std::optional<bool> value,
-                    QWidget *parent)
-{
-    auto *box = new QCheckBox(caption, parent);
-    box->setObjectName(QLatin1String(name));
-    if (value) {
-        box->setChecked(*value);
-    } else {
-        box->setTristate(true);
-        box->setCheckState(Qt::PartiallyChecked);
-    }
-    return box;
-}
 
-std::optional<bool> stateOf(const QCheckBox *box)
-{
-    if (box->checkState() == Qt::PartiallyChecked)
-        return std::nullopt;
-    return box->isChecked();
-}
 
 // Points in a spin box whose lowest value stands for "varies".
 QDoubleSpinBox *pointsBox(const char *name, std::optional<int> twips, QWidget *parent)
@@ -115,11 +98,6 @@ QDoubleSpinBox *pointsBox(const char *name, std::optional<int> twips, QWidget *p
     return box;
 }
 
-template<typename T> void keepChange(std::optional<T> &now, const std::optional<T> &start)
-{
-    if (now == start)
-        now.reset();
-}
 
 } // namespace
 
@@ -258,11 +236,7 @@ ParagraphDialog::ParagraphDialog(const Values &values, MeasurementUnit unit, int
         bool ok = false;
         const std::optional<int> position = m_tabPosition->twips(&ok);
         if (!ok || !position || *position < 0 || *position > 31680) {
-            UiHost::Message m;
-            m.title = windowTitle();
-            m.icon = QMessageBox::Warning;
-            m.text = tr("Type a tab stop position from 0 to 22 inches.");
-            UiHost::current().message(this, m);
+            DialogValues::refuse(this, tr("Type a tab stop position from 0 to 22 inches."));
             return;
         }
         const TabStop stop{*position, TabTypes[std::max(0, m_tabAlignment->currentIndex())],
@@ -448,11 +422,7 @@ void ParagraphDialog::accept()
     QString problem;
     current(&problem);
     if (!problem.isEmpty()) {
-        UiHost::Message m;
-        m.title = windowTitle();
-        m.text = problem;
-        m.icon = QMessageBox::Warning;
-        UiHost::current().message(this, m);
+        DialogValues::refuse(this, problem);
         return;
     }
     QDialog::accept();
