@@ -905,7 +905,7 @@ bool Editor::deleteSelection(const QString &undoText)
     return true;
 }
 
-void Editor::deleteBackward(bool word)
+void Editor::deleteAtCaret(bool forward, bool word)
 {
     if (deleteSelection(tr("Delete")))
         return;
@@ -913,28 +913,14 @@ void Editor::deleteBackward(bool word)
     m_typing.valid = false;
     m_document->beginEdit(tr("Delete"));
     if (word)
-        c.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
+        c.movePosition(forward ? QTextCursor::NextWord : QTextCursor::PreviousWord,
+                       QTextCursor::KeepAnchor);
     if (c.hasSelection())
         c.removeSelectedText();
+    else if (forward)
+        c.deleteChar();
     else
         c.deletePreviousChar();
-    m_document->endEdit();
-    setCaret(m_document->storyId(c.document()), c.position(), c.position());
-}
-
-void Editor::deleteForward(bool word)
-{
-    if (deleteSelection(tr("Delete")))
-        return;
-    QTextCursor c = caretCursor();
-    m_typing.valid = false;
-    m_document->beginEdit(tr("Delete"));
-    if (word)
-        c.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
-    if (c.hasSelection())
-        c.removeSelectedText();
-    else
-        c.deleteChar();
     m_document->endEdit();
     setCaret(m_document->storyId(c.document()), c.position(), c.position());
 }

@@ -116,9 +116,9 @@ public:
     void insertTable(int rows, int columns, TableFit fit, int width);
     // Removes the selected ranges; false when nothing was selected.
     bool deleteSelection(const QString &undoText);
-    // Removes one character or word before or after the caret.
-    void deleteBackward(bool word);
-    void deleteForward(bool word);
+    // Removes the selection, else one character or word after (forward) or
+    // before the caret.
+    void deleteAtCaret(bool forward, bool word);
     // Inserts clipboard or dropped content at the caret, replacing the selection.
     void insertMime(const QMimeData *mime, const QString &undoText);
 

@@ -1206,10 +1206,10 @@ void RichEditControl::keyPressEvent(QKeyEvent *event)
             setOverwriteMode(!m_overwrite);
         break;
     case Qt::Key_Backspace:
-        m_editor.deleteBackward(ctrl);
+        m_editor.deleteAtCaret(false, ctrl);
         break;
     case Qt::Key_Delete:
-        m_editor.deleteForward(ctrl);
+        m_editor.deleteAtCaret(true, ctrl);
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
