@@ -20,12 +20,6 @@ using namespace richedit;
 
 namespace {
 
-double percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(double(v.size()) * p))];
-}
-
 double elapsedMs(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
@@ -57,7 +51,7 @@ int main(int argc, char **argv)
         CommandRefresher::instance()->refreshNow();
         refresh.push_back(elapsedMs(timer));
     }
-    bench::report("commands.refresh_p99_ms", percentile(refresh, 0.99), "ms");
+    bench::report("commands.refresh_p99_ms", bench::percentile(refresh, 0.99), "ms");
 
     RichEditCommand *bold = CommandRegistry::instance().shared(QStringLiteral("ToggleFontBold"));
     control.selectAll();

@@ -8,9 +8,16 @@
 #include <QTextDocument>
 #include <QTextTable>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace bench {
+
+double percentile(std::vector<double> samples, double p)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples[std::min(samples.size() - 1, size_t(double(samples.size()) * p))];
+}
 
 using namespace richedit;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace richedit {
 class RichEditDocument;
 }
@@ -13,6 +15,9 @@ void generateDocument(richedit::RichEditDocument *doc, int pages);
 
 // Peak resident memory of this process, in megabytes.
 double peakRssMb();
+
+// The value below which a share `p` (0.99 for p99) of the samples lie.
+double percentile(std::vector<double> samples, double p);
 
 // Prints one benchmark figure as a JSON line.
 void report(const char *name, double value, const char *unit);

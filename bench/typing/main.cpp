@@ -34,12 +34,6 @@ double press(RichEditControl &control, int key, const QString &text = QString())
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-double percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(double(v.size()) * p))];
-}
-
 // Places the caret in the middle of a long paragraph in the middle of page 500.
 void caretToPage500(RichEditControl &control)
 {
@@ -92,10 +86,10 @@ int main(int argc, char **argv)
         for (int i = 0; i < 100; ++i)
             pageDowns.push_back(press(control, Qt::Key_PageDown));
 
-        bench::report("typing.key_median_ms", percentile(keys, 0.5), "ms");
-        bench::report("typing.key_p99_ms", percentile(keys, 0.99), "ms");
-        bench::report("typing.backspace_p99_ms", percentile(backspaces, 0.99), "ms");
-        bench::report("typing.pagedown_p99_ms", percentile(pageDowns, 0.99), "ms");
+        bench::report("typing.key_median_ms", bench::percentile(keys, 0.5), "ms");
+        bench::report("typing.key_p99_ms", bench::percentile(keys, 0.99), "ms");
+        bench::report("typing.backspace_p99_ms", bench::percentile(backspaces, 0.99), "ms");
+        bench::report("typing.pagedown_p99_ms", bench::percentile(pageDowns, 0.99), "ms");
     }
 
     // The program's window, made as the program makes it, with the document in its editor.
@@ -110,6 +104,6 @@ int main(int argc, char **argv)
     QApplication::processEvents();
     caretToPage500(editor);
     const std::vector<double> windowKeys = typeLetters(editor, 500);
-    bench::report("typing.window_key_p99_ms", percentile(windowKeys, 0.99), "ms");
+    bench::report("typing.window_key_p99_ms", bench::percentile(windowKeys, 0.99), "ms");
     return 0;
 }
