@@ -3,6 +3,7 @@
 #include "richedit/model/ModelProperty.h"
 #include "richedit/view/RichEditControl.h"
 
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace richedit {
@@ -24,12 +25,21 @@ CommandState CommandState::capture(RichEditControl *control)
     const QList<DocumentRange> ranges = document->selections();
     s.hasSelection = ranges.size() > 1 || ranges.first().length > 0;
     s.inTable = document->isSelectionInTable();
+    if (s.inTable) {
+        const TableEditor tables(control->document());
+        s.table = {tables.cells(), tables.alignment(), tables.borders(), tables.fit()};
+    }
     s.inHeaderOrFooter = document->isSelectionInHeaderOrFooter();
     s.section = control->editor()->sectionAtCaret();
     if (ranges.size() == 1 && ranges.first().length == 1) {
         const QTextDocument *story = document->story(ranges.first().story);
         s.objectSelected =
             story && story->characterAt(ranges.first().start) == QChar::ObjectReplacementCharacter;
+        if (s.objectSelected) {
+            QTextCursor c(const_cast<QTextDocument *>(story));
+            c.setPosition(ranges.first().end());
+            s.floatingObject = c.charFormat().intProperty(ModelProperty::FloatingObjectId);
+        }
     }
     const ProtectionSettings &protection = document->settings().protection;
     s.isProtected = protection.enforced && protection.type != ProtectionType::None;

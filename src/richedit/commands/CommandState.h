@@ -1,6 +1,7 @@
 #pragma once
 
 #include "richedit/edit/SelectionFormat.h"
+#include "richedit/edit/TableEditor.h"
 
 namespace richedit {
 
@@ -16,10 +17,20 @@ struct CommandState
     SelectionFormat format;
     bool hasSelection = false;
     bool inTable = false;
+    // The table at the caret, when inTable: the selected cells and what they show.
+    struct Table
+    {
+        TableEditor::Cells cells;
+        Qt::Alignment alignment;
+        unsigned borders = 0;
+        TableEditor::Fit fit = TableEditor::Fit::Fixed;
+    } table;
     bool inHeaderOrFooter = false;
     // The section holding the caret (for a header or footer, the first that shows it).
     int section = 0;
     bool objectSelected = false;
+    // The floating object whose anchor is selected, or 0.
+    int floatingObject = 0;
     // The document is protected against editing.
     bool isProtected = false;
     bool canUndo = false;

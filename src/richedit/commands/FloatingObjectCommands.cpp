@@ -119,8 +119,9 @@ public:
 
     void update(const CommandState &state) override
     {
-        const FloatingObject *o =
-            state.control ? selectedObject(*state.control->document()) : nullptr;
+        const FloatingObject *o = state.floatingObject
+                                      ? state.control->document()->floatingObject(state.floatingObject)
+                                      : nullptr;
         setEnabled(state.canEdit() && o && !o->paragraphFrame && !o->floatingTable);
         if (m_family == Wrap)
             setChecked(o && int(o->wrap) == parameter());

@@ -66,10 +66,10 @@ public:
             setChecked(false);
             return;
         }
-        const TableEditor tables(state.control->document());
-        setEnabled(parameter() != Merge || tables.cells().rows * tables.cells().columns > 1);
+        setEnabled(parameter() != Merge ||
+                   state.table.cells.rows * state.table.cells.columns > 1);
         if (isCheckable())
-            setChecked(tables.fit() == fitOf(parameter()));
+            setChecked(state.table.fit == fitOf(parameter()));
     }
 
     void execute() override
@@ -153,8 +153,7 @@ public:
     {
         const bool inTable = state.canEdit() && state.inTable;
         setEnabled(inTable);
-        setChecked(inTable && TableEditor(state.control->document()).alignment() ==
-                                  Qt::Alignment(parameter()));
+        setChecked(inTable && state.table.alignment == Qt::Alignment(parameter()));
     }
 
     void execute() override
@@ -201,7 +200,7 @@ public:
     {
         const bool inTable = state.canEdit() && state.inTable;
         setEnabled(inTable);
-        const unsigned on = inTable ? TableEditor(state.control->document()).borders() : 0;
+        const unsigned on = state.table.borders;
         const unsigned edges = unsigned(parameter());
         setChecked(inTable && (edges == 0 ? on == 0 : (on & edges) == edges));
     }
