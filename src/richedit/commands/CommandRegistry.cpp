@@ -51,12 +51,17 @@ CommandRegistry::CommandRegistry()
 
 void CommandRegistry::add(std::span<const CommandRow> rows, Maker maker)
 {
-    // A class is the first family's that registers it.
+    // A class is the first built family's that registers it: components
+    // outside the editor (spelling, printing) take over rows that the editor
+    // only knows by caption.
     for (const CommandRow &row : rows) {
         const QString name = QLatin1String(row.className);
-        Q_ASSERT_X(!m_entries.contains(name), "CommandRegistry::add", row.className);
-        if (!m_entries.contains(name))
+        const auto it = m_entries.constFind(name);
+        Q_ASSERT_X(it == m_entries.cend() || !it->maker, "CommandRegistry::add", row.className);
+        if (it == m_entries.cend() || !it->maker) {
             m_entries.insert(name, Entry{row, maker});
+            m_shared.remove(name);
+        }
     }
 }
 

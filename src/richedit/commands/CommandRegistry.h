@@ -30,7 +30,8 @@ public:
     // made on first use and refreshed before it is handed out.
     RichEditCommand *shared(const QString &className);
 
-    // Registers a family: its rows, made by `maker`; a null maker: not built yet.
+    // Registers a family: its rows, made by `maker`; a null maker: not built
+    // yet. A built family takes over a row registered without a maker.
     void add(std::span<const CommandRow> rows, Maker maker);
 
 private:
