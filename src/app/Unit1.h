@@ -13,6 +13,10 @@ class SkinController;
 namespace richedit {
 class RichEditControl;
 }
+namespace spelling {
+class LiveSpelling;
+class SpellChecker;
+} // namespace spelling
 
 // The full path of the file the open document belongs to; empty while the
 // document is untitled.
@@ -40,6 +44,9 @@ public:
     RibbonStatusBar *dxRibbonStatusBar = nullptr;
     Localizer *cxLocalizer1 = nullptr;
     SkinController *dxSkinController = nullptr;
+    spelling::SpellChecker *SPPravopis = nullptr;
+    // The editor's marks of misspelled words, kept as the user types.
+    spelling::LiveSpelling *liveSpelling = nullptr;
 
     // A command object of the window's command list by name.
     QAction *action(const QString &name) const;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace richedit {
+class RichEditControl;
+}
+
+namespace spelling {
+
+// The edits spelling makes in the main text, each one undo step that keeps
+// the formatting of the word it replaces.
+namespace SpellingEdits {
+
+void replace(richedit::RichEditControl *control, int start, int length, const QString &with);
+// Removes a repeated word with the spaces before it.
+void deleteRepeated(richedit::RichEditControl *control, int start, int length);
+
+// Replaces every occurrence of the whole word, case as written; how far the
+// position `keep` moves.
+int replaceAll(richedit::RichEditControl *control, const QString &word, const QString &with,
+               int keep);
+
+} // namespace SpellingEdits
+} // namespace spelling
