@@ -209,9 +209,9 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
             SPPravopis->setDesignProperties(
                 c.toObject().value(QLatin1String("properties")).toObject());
     }
-    liveSpelling = new spelling::LiveSpelling(dxRichEditControl1, SPPravopis);
+    liveSpelling = std::make_unique<spelling::LiveSpelling>(dxRichEditControl1, SPPravopis);
     dxRichEditControl1->setContextMenuExtender(
-        [menu = spelling::SpellingMenu(dxRichEditControl1, liveSpelling, SPPravopis)](
+        [menu = spelling::SpellingMenu(dxRichEditControl1, liveSpelling.get(), SPPravopis)](
             QMenu *m, const QTextCursor &caret) { menu.extend(m, caret); });
     // The multilevel-list button is bound to nothing in the design; it runs
     // the multilevel-list toggle, and its pressed state follows the selection.
@@ -264,6 +264,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 
 TForm1::~TForm1()
 {
+    // The marks go while their editor is still whole.
+    liveSpelling.reset();
     if (Form1 == this)
         Form1 = nullptr;
 }

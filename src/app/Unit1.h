@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
+
 class BarManager;
 class Localizer;
 class QAction;
@@ -46,7 +48,7 @@ public:
     SkinController *dxSkinController = nullptr;
     spelling::SpellChecker *SPPravopis = nullptr;
     // The editor's marks of misspelled words, kept as the user types.
-    spelling::LiveSpelling *liveSpelling = nullptr;
+    std::unique_ptr<spelling::LiveSpelling> liveSpelling;
 
     // A command object of the window's command list by name.
     QAction *action(const QString &name) const;

@@ -24,6 +24,9 @@ namespace {
 constexpr size_t MaxInFlight = 24;
 // The longest the GUI thread spends handing out paragraphs in one turn.
 constexpr qint64 PumpBudgetNs = 2'000'000;
+// While the user types, paragraphs off screen wait this long after the last
+// keystroke, so that the spelling threads leave the processors to the editor.
+constexpr int TypingPauseMs = 400;
 
 int shifted(int x, int position, int removed, int added)
 {
@@ -37,7 +40,7 @@ int shifted(int x, int position, int removed, int added)
 } // namespace
 
 LiveSpelling::LiveSpelling(richedit::RichEditControl *control, SpellChecker *checker)
-    : QObject(control), m_control(control), m_checker(checker)
+    : m_control(control), m_checker(checker), m_pump(this)
 {
     m_pump.setSingleShot(true);
     m_pump.setInterval(0);
@@ -116,6 +119,8 @@ void LiveSpelling::contentsChanged(int position, int removed, int added)
     // A keystroke's edit: the word it is in is being typed. Larger edits
     // (paste, undo, replacing a word) are checked at once.
     m_lastEdit = added <= 1 && removed <= 1 ? position + added : -1;
+    if (m_lastEdit >= 0)
+        m_sinceKeystroke.start();
     const QTextBlock first = m_story->findBlock(position);
     const QTextBlock last = m_story->findBlock(position + added);
     if (first.isValid() && last.isValid())
@@ -160,8 +165,9 @@ void LiveSpelling::markChecking(int from, int to)
 
 void LiveSpelling::schedule()
 {
-    if (!m_pump.isActive())
-        m_pump.start();
+    // A wait for the typing pause gives way to work that is due now.
+    if (!m_pump.isActive() || m_pump.remainingTime() > 0)
+        m_pump.start(0);
 }
 
 void LiveSpelling::pump()
@@ -171,6 +177,8 @@ void LiveSpelling::pump()
     QElapsedTimer clock;
     clock.start();
     const richedit::DocumentRange visible = m_control->visibleMainRange();
+    const qint64 typedAgo = m_sinceKeystroke.isValid() ? m_sinceKeystroke.elapsed() : TypingPauseMs;
+    const bool typing = typedAgo < TypingPauseMs;
     while (m_inFlight.size() < MaxInFlight && !m_unchecked.empty() &&
            clock.nsecsElapsed() < PumpBudgetNs) {
         // What is on screen first.
@@ -182,6 +190,10 @@ void LiveSpelling::pump()
                 position = std::max(i.from, visible.start);
                 break;
             }
+        }
+        if (position < 0 && typing) {
+            m_pump.start(int(TypingPauseMs - typedAgo));
+            return;
         }
         send(position >= 0 ? position : m_unchecked.front().from, position >= 0);
     }
@@ -274,7 +286,10 @@ void LiveSpelling::received(quint64 id, const QList<WordSpan> &words)
         return;
     const auto at = m_marks.erase(from, to);
     m_marks.insert(at, fresh.begin(), fresh.end());
-    m_control->viewport()->update();
+    // Paragraphs off screen are checked without a repaint.
+    const richedit::DocumentRange visible = m_control->visibleMainRange();
+    if (job.start < visible.end() && end > visible.start)
+        m_control->viewport()->update();
 }
 
 void LiveSpelling::marksIn(const QTextBlock &block, QList<TextMarks::Mark> &out) const
@@ -318,6 +333,16 @@ void LiveSpelling::dropMark(int start)
 bool LiveSpelling::isComplete() const
 {
     return m_unchecked.empty() && m_inFlight.empty();
+}
+
+bool LiveSpelling::isChecked(int from, int to) const
+{
+    const auto overlaps = [&](int start, int end) { return start < to && end > from; };
+    return std::none_of(m_unchecked.begin(), m_unchecked.end(),
+                        [&](const Interval &i) { return overlaps(i.from, i.to); }) &&
+           std::none_of(m_inFlight.begin(), m_inFlight.end(), [&](const Job &j) {
+               return overlaps(j.start, j.start + int(j.text.size()) + 1);
+           });
 }
 
 QString LiveSpelling::textOf(const Mark &mark) const

@@ -3,6 +3,7 @@
 #include "WordScanner.h"
 #include "richedit/layout/TextMarks.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -24,7 +25,7 @@ class SpellChecker;
 // paragraphs as still to check; the paragraphs on screen go to the spell
 // checker first, then the rest of the document, one paragraph at a time.
 // The marks are the editor's red waves, shown while checking as you type is
-// on.
+// on. It must go before its editor does.
 class LiveSpelling : public QObject, public richedit::TextMarks
 {
     Q_OBJECT
@@ -51,6 +52,8 @@ public:
     void dropMark(int start);
     // Every paragraph has been checked since it last changed.
     bool isComplete() const;
+    // Every paragraph touching the main-story range has been checked.
+    bool isChecked(int from, int to) const;
 
 signals:
     // The whole document has been checked.
@@ -94,6 +97,7 @@ private:
     int m_lastEdit = -1;
     // The word at the caret left unmarked while typed.
     std::optional<Interval> m_held;
+    QElapsedTimer m_sinceKeystroke;
     QTimer m_pump;
     bool m_completeSignalled = false;
 };
