@@ -1,6 +1,7 @@
 #include "LiveSpelling.h"
 
 #include "SpellChecker.h"
+#include "SpellingEdits.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 #include "richedit/view/RichEditControl.h"
@@ -121,12 +122,44 @@ void LiveSpelling::contentsChanged(int position, int removed, int added)
     m_lastEdit = added <= 1 && removed <= 1 ? position + added : -1;
     if (m_lastEdit >= 0)
         m_sinceKeystroke.start();
+    if (added == 1 && removed == 0)
+        autoCorrectBefore(position);
     const QTextBlock first = m_story->findBlock(position);
     const QTextBlock last = m_story->findBlock(position + added);
     if (first.isValid() && last.isValid())
         markChecking(first.position(), last.position() + last.length());
     m_completeSignalled = false;
     schedule();
+}
+
+void LiveSpelling::autoCorrectBefore(int position)
+{
+    // A space or punctuation typed after a word corrected with AutoCorrect
+    // earlier in the run corrects it again.
+    const QChar typed = m_story->characterAt(position);
+    if (typed.isLetterOrNumber() || typed.isMark() || typed == u'\'' || typed == u'-')
+        return;
+    const QTextBlock block = m_story->findBlock(position);
+    const QString text = block.text();
+    const int end = position - block.position();
+    int start = end;
+    while (start > 0 && (text[start - 1].isLetter() || text[start - 1].isMark()))
+        --start;
+    if (start == end)
+        return;
+    const QString word = text.mid(start, end - start);
+    const QString to = m_checker->autoCorrection(word);
+    if (to.isEmpty())
+        return;
+    const int at = block.position() + start;
+    // Not inside the edit that is being reported.
+    QTimer::singleShot(0, this, [this, at, word, to] {
+        QTextCursor c(m_story);
+        c.setPosition(at);
+        c.setPosition(at + int(word.size()), QTextCursor::KeepAnchor);
+        if (c.selectedText() == word)
+            SpellingEdits::replace(m_control, at, int(word.size()), to, true);
+    });
 }
 
 void LiveSpelling::caretMoved()

@@ -76,6 +76,7 @@ private:
     void attach();
     void reset();
     void contentsChanged(int position, int removed, int added);
+    void autoCorrectBefore(int position);
     void caretMoved();
     void schedule();
     void pump();

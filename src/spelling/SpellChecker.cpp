@@ -2,6 +2,7 @@
 
 #include "HunspellEngine.h"
 #include "platform/Exception.h"
+#include "richedit/commands/CommandRefresher.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -144,6 +145,8 @@ void SpellChecker::dictionaryLoaded(const QString &error)
     m_loadMs = m_loadClock.elapsed();
     m_ready = m_workingDictionaries > 0;
     emit dictionariesLoaded();
+    // The spelling command is enabled from now on.
+    richedit::CommandRefresher::instance()->schedule();
 }
 
 QList<WordSpan> SpellChecker::unknownWords(Priority priority, const QString &text,

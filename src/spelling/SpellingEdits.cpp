@@ -12,7 +12,8 @@ namespace spelling::SpellingEdits {
 
 namespace {
 
-void edit(richedit::RichEditControl *control, int start, int end, const QString &with)
+void edit(richedit::RichEditControl *control, int start, int end, const QString &with,
+          bool keepCaret = false)
 {
     richedit::RichEditDocument *document = control->document();
     QTextDocument *story = document->mainStory();
@@ -25,14 +26,16 @@ void edit(richedit::RichEditControl *control, int start, int end, const QString 
     c.setPosition(end, QTextCursor::KeepAnchor);
     c.insertText(with, format);
     document->endEdit();
-    document->setCaretPosition({richedit::MainStoryId, c.position()});
+    if (!keepCaret)
+        document->setCaretPosition({richedit::MainStoryId, c.position()});
 }
 
 } // namespace
 
-void replace(richedit::RichEditControl *control, int start, int length, const QString &with)
+void replace(richedit::RichEditControl *control, int start, int length, const QString &with,
+             bool keepCaret)
 {
-    edit(control, start, start + length, with);
+    edit(control, start, start + length, with, keepCaret);
 }
 
 void deleteRepeated(richedit::RichEditControl *control, int start, int length)

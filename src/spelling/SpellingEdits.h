@@ -12,7 +12,10 @@ namespace spelling {
 // the formatting of the word it replaces.
 namespace SpellingEdits {
 
-void replace(richedit::RichEditControl *control, int start, int length, const QString &with);
+// Replaces the text; the caret goes to the end of the new text unless
+// `keepCaret`, when it stays where it was (moving with the text).
+void replace(richedit::RichEditControl *control, int start, int length, const QString &with,
+             bool keepCaret = false);
 // Removes a repeated word with the spaces before it.
 void deleteRepeated(richedit::RichEditControl *control, int start, int length);
 

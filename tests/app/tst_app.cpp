@@ -23,6 +23,8 @@
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 #include "richedit/view/RichEditControl.h"
+#include "spelling/LiveSpelling.h"
+#include "spelling/SpellChecker.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -134,6 +136,7 @@ class AppTest : public QObject
 private slots:
     void init() { installData(); }
     void startUpState();
+    void liveSpelling();
     void titleFollowsPathAndModifiedFlag();
     void promptAnswers_data();
     void promptAnswers();
@@ -173,6 +176,42 @@ void AppTest::startUpState()
     QCOMPARE(fDatumCas->windowTitle(), QStringLiteral("Date and Time"));
     QVERIFY(!fDatumCas->isVisible());
     QCOMPARE(host.messages().size(), 0);
+}
+
+void AppTest::liveSpelling()
+{
+    // Dictionaries in the current folder, where the design's paths point.
+    QTemporaryDir folder;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    writeFile(QStringLiteral("Dictionaries/cs_CZ.aff"), "SET UTF-8\n");
+    writeFile(QStringLiteral("Dictionaries/cs_CZ.dic"), QStringLiteral("2\ndobrý\nden\n").toUtf8());
+    writeFile(QStringLiteral("Dictionaries/en_US.aff"), "SET UTF-8\n");
+    writeFile(QStringLiteral("Dictionaries/en_US.dic"), "2\nhello\nworld\n");
+    {
+        ScriptedUiHost host;
+        Program p;
+        BarItem *button = p.form->dxBarManager1->item(QStringLiteral("bZobrazeniPravopis"));
+        QVERIFY(button->action()->isEnabled());
+        QVERIFY(button->action()->isChecked());
+        p.form->insertAtCaret(QStringLiteral("Dobrý den chbya hello world. "));
+        QTRY_VERIFY(p.form->SPPravopis->isReady());
+        QTRY_VERIFY(p.form->liveSpelling->isComplete());
+        QCOMPARE(p.form->liveSpelling->marks().size(), 1);
+        QCOMPARE(p.form->liveSpelling->marks().first().start, 10);
+
+        // Released: every mark goes; pressed again: they are back.
+        button->action()->trigger();
+        QVERIFY(!button->action()->isChecked());
+        QVERIFY(!p.form->SPPravopis->checkAsYouType());
+        QVERIFY(p.form->liveSpelling->marks().isEmpty());
+        button->action()->trigger();
+        QVERIFY(p.form->SPPravopis->checkAsYouType());
+        QCOMPARE(p.form->liveSpelling->marks().size(), 1);
+        QTRY_VERIFY(p.form->action(QStringLiteral("acRevizePravopis"))->isEnabled());
+        QCOMPARE(host.messages().size(), 0);
+    }
+    QDir::setCurrent(previous);
 }
 
 void AppTest::titleFollowsPathAndModifiedFlag()

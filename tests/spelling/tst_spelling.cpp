@@ -424,6 +424,19 @@ void TestSpelling::contextMenu()
     auto repeated = menuAt(26);
     entry(repeated.get(), QStringLiteral("Delete Repeated Word"))->trigger();
     QCOMPARE(doc->mainStory()->toPlainText(), QStringLiteral("helo world chbya world"));
+
+    // AutoCorrect replaces the word and corrects it again when it is typed.
+    doc->insertText({MainStoryId, 22}, QStringLiteral(" wrld"));
+    QTRY_VERIFY(live.isComplete());
+    const auto withAutoCorrect = menuAt(24);
+    QMenu *autoCorrect = entry(withAutoCorrect.get(), QStringLiteral("AutoCorrect"))->menu();
+    QCOMPARE(autoCorrect->actions().first()->text(), QStringLiteral("world"));
+    autoCorrect->actions().first()->trigger();
+    QCOMPARE(doc->mainStory()->toPlainText(), QStringLiteral("helo world chbya world world"));
+    doc->setCaretPosition({MainStoryId, 28});
+    QTest::keyClicks(&control, QStringLiteral(" wrld."));
+    QTRY_COMPARE(doc->mainStory()->toPlainText(),
+                 QStringLiteral("helo world chbya world world world."));
     QCOMPARE(host.unexpectedQuestions(), 0);
 }
 
