@@ -28,11 +28,13 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -154,6 +156,7 @@ private slots:
     void formatsReachTheSavedFile();
     void fontBoxesShowTheSelection();
     void screenshots();
+    void spellingScreenshots();
 };
 
 void AppTest::startUpState()
@@ -776,6 +779,49 @@ void AppTest::fontBoxesShowTheSelection()
     QCOMPARE(host.messages().size(), 1);
     QVERIFY(host.messages().first().text.contains(QStringLiteral("1 to 1638")));
     QTRY_COMPARE(sizes->currentText(), QStringLiteral("11"));
+}
+
+void AppTest::spellingScreenshots()
+{
+    const QString dir = qEnvironmentVariable("MARLIX_APP_SHOTS");
+    if (dir.isEmpty())
+        QSKIP("MARLIX_APP_SHOTS names no folder");
+    // The build folder holds the dictionaries the program ships with.
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(here() + QStringLiteral("../.."));
+    if (!QFile::exists(QStringLiteral("Dictionaries/cs_CZ.dic")))
+        QSKIP("no dictionaries in the build folder");
+    QDir().mkpath(dir);
+    {
+        Program p;
+        p.form->resize(1400, 900);
+        p.form->insertAtCaret(QStringLiteral(
+            "Příliš žluťoučký kůň úpěl ďábelské ódy, ale tohle je chbya. The quick brown fox "
+            "jumps over the the lazy dog, but this sentense has a mistakke."));
+        QTRY_VERIFY(p.form->SPPravopis->isReady());
+        QTRY_VERIFY(p.form->liveSpelling->isComplete());
+        QTest::qWait(50);
+        QVERIFY(p.form->grab().save(dir + QStringLiteral("/spelling-marks.png")));
+        // The context menu over "mistakke", painted over the window.
+        const int at = int(p.editor()->document()->mainStory()->toPlainText().indexOf(
+                           QStringLiteral("mistakke"))) +
+                       3;
+        const QPoint point = p.editor()->viewportPointOf(at).toPoint() + QPoint(0, 8);
+        QImage shot = p.form->grab().toImage();
+        QTimer::singleShot(300, [&] {
+            if (QWidget *menu = QApplication::activePopupWidget()) {
+                QPainter painter(&shot);
+                painter.drawPixmap(p.form->mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))),
+                                   menu->grab());
+                menu->close();
+            }
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point,
+                                p.editor()->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(p.editor()->viewport(), &event);
+        QVERIFY(shot.save(dir + QStringLiteral("/spelling-menu.png")));
+    }
+    QDir::setCurrent(previous);
 }
 
 void AppTest::screenshots()
