@@ -4,6 +4,7 @@
 #include "richedit/model/RichEditDocument.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace richedit {
 
@@ -45,11 +46,22 @@ TableGeometry::TableGeometry(const RichEditDocument &model, const QTextTable *ta
     qreal total = 0;
     for (qreal w : widths)
         total += w;
-    if (TableAutoFit(m_format.intProperty(ModelProperty::TableAutoFit)) == TableAutoFit::Window &&
-        total > 0) {
+    // The table's own width, where it gives one, wins over its columns'
+    // (a fixed-layout table at 100 % spans the text); fitting the window
+    // spans it too.
+    qreal target = -1;
+    const QTextLength width = m_format.width();
+    if (width.type() == QTextLength::PercentageLength && width.rawValue() > 0)
+        target = available * std::min<qreal>(width.rawValue(), 100) / 100.0;
+    else if (width.type() == QTextLength::FixedLength && width.rawValue() > 0)
+        target = width.rawValue();
+    else if (TableAutoFit(m_format.intProperty(ModelProperty::TableAutoFit)) ==
+             TableAutoFit::Window)
+        target = available;
+    if (target > 0 && total > 0 && std::abs(target - total) > 1) {
         for (qreal &w : widths)
-            w *= available / total;
-        total = available;
+            w *= target / total;
+        total = target;
     }
     qreal left = areaLeft + indent;
     const auto align = Qt::Alignment(m_format.intProperty(ModelProperty::TableAlignment));
