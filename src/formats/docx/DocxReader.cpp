@@ -706,6 +706,9 @@ void DocxReader::readCoreProperties()
 SectionProperties DocxReader::readSection(XmlScanner &x, const QString &part)
 {
     SectionProperties s;
+    // A section that states no margins gets an inch on every side, as
+    // LibreOffice gives it.
+    s.margins.left = s.margins.right = 1440;
     s.differentOddEven = m_settings.evenAndOddHeaders;
     const int d = x.depth();
     while (x.nextChild(d)) {
