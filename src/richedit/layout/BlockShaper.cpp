@@ -4,6 +4,7 @@
 #include "LayoutDevice.h"
 #include "richedit/model/ModelProperty.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QRawFont>
 #include <QTextDocument>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace richedit {
 
@@ -66,13 +68,123 @@ qreal lineGapEm(const QFont &font)
     return gap;
 }
 
+// The height text of the block's runs takes above and below the baseline,
+// by the runs' own fonts: a font standing in for characters a run's font
+// lacks (Cyrillic in Cambria's stand-in) does not make the line taller, as
+// in word processors. Pictures and raised or lowered text take what Qt
+// measures.
+class RunMetrics
+{
+    // Each character format's own font's ascent and descent, per document,
+    // measured once: a format index keeps its meaning in its document.
+    // Negative for formats whose height Qt's measure must give (pictures,
+    // objects, raised or lowered text).
+    static std::pair<qreal, qreal> measured(const QTextDocument *document,
+                                            const QTextFragment &fragment)
+    {
+        static QHash<const QTextDocument *, std::vector<std::pair<qreal, qreal>>> cache;
+        auto it = cache.find(document);
+        if (it == cache.end()) {
+            it = cache.insert(document, {});
+            QObject::connect(document, &QObject::destroyed, [document] { cache.remove(document); });
+        }
+        std::vector<std::pair<qreal, qreal>> &known = *it;
+        const size_t index = size_t(fragment.charFormatIndex());
+        if (index >= known.size())
+            known.resize(index + 1, {0, 0});
+        if (known[index].first == 0) {
+            const QTextCharFormat f = fragment.charFormat();
+            if (f.objectType() != QTextFormat::NoObject || f.isImageFormat() ||
+                f.verticalAlignment() != QTextCharFormat::AlignNormal) {
+                known[index] = {-1, -1};
+            } else {
+                const QFontMetricsF metrics(f.font(), layoutDevice());
+                known[index] = {std::max<qreal>(metrics.ascent(), 0.01), metrics.descent()};
+            }
+        }
+        return known[index];
+    }
+
+public:
+    RunMetrics(const QTextBlock &block, bool displayFormats)
+        : m_block(block), m_qtOnly(displayFormats)
+    {
+        if (m_qtOnly)
+            return;
+        // The first run's font: a line no taller than it needs no more.
+        const QTextBlock::iterator first = block.begin();
+        if (first.atEnd()) {
+            m_qtOnly = true;
+            return;
+        }
+        m_first = measured(block.document(), first.fragment());
+    }
+
+    // Ascent and descent of the line's text.
+    std::pair<qreal, qreal> of(const QTextLine &line) const
+    {
+        const std::pair<qreal, qreal> qt{line.ascent(), line.descent()};
+        constexpr qreal Slack = 0.5; // twips
+        if (m_qtOnly || (m_first.first >= 0 && qt.first <= m_first.first + Slack &&
+                         qt.second <= m_first.second + Slack))
+            return qt;
+        if (m_boxes.empty())
+            measureRuns();
+        const int from = line.textStart();
+        const int to = from + line.textLength();
+        std::pair<qreal, qreal> own{0, 0};
+        bool any = false;
+        for (const Box &b : m_boxes) {
+            if (b.end <= from || b.start >= to)
+                continue;
+            if (!b.own)
+                return qt;
+            own.first = std::max(own.first, b.metrics.first);
+            own.second = std::max(own.second, b.metrics.second);
+            any = true;
+        }
+        // Never taller than Qt's: only stand-in fonts are left out.
+        if (!any || own.first > qt.first || own.second > qt.second)
+            return qt;
+        return own;
+    }
+
+private:
+    struct Box
+    {
+        int start = 0;
+        int end = 0;
+        std::pair<qreal, qreal> metrics{0, 0}; // ascent, descent
+        bool own = true;
+    };
+    void measureRuns() const
+    {
+        for (QTextBlock::iterator it = m_block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            Box box;
+            box.metrics = measured(m_block.document(), fragment);
+            box.own = box.metrics.first >= 0;
+            box.start = fragment.position() - m_block.position();
+            box.end = box.start + fragment.length();
+            m_boxes.push_back(box);
+        }
+    }
+
+    QTextBlock m_block;
+    bool m_qtOnly = false;
+    std::pair<qreal, qreal> m_first{0, 0};
+    mutable std::vector<Box> m_boxes;
+};
+
 // The line box: natural height for single spacing, scaled, at least or
-// exactly. `fontGap` is the paragraph font's gap in twips, < 0 when unknown.
-qreal lineBoxHeight(const QTextLine &line, const QTextBlockFormat &f, qreal fontGap, qreal pitch)
+// exactly. `fontGap` is the paragraph font's gap in twips, < 0 when unknown;
+// `text` the line's ascent plus descent.
+qreal lineBoxHeight(const QTextLine &line, qreal text, const QTextBlockFormat &f, qreal fontGap,
+                    qreal pitch)
 {
     const qreal leading = std::max<qreal>(0, line.leading());
     const qreal gap = fontGap < 0 ? leading : std::min(leading, fontGap);
-    qreal natural = line.ascent() + line.descent() + gap;
+    qreal natural = text + gap;
     // On a document grid a line takes as many grid lines as it needs.
     if (pitch > 0)
         natural = std::max<qreal>(1, std::ceil(natural / pitch - 0.01)) * pitch;
@@ -197,6 +309,7 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
         !f.hasProperty(ModelProperty::SnapToGrid) || f.boolProperty(ModelProperty::SnapToGrid)
             ? gridPitch
             : 0;
+    const RunMetrics metrics(block, !layout->formats().isEmpty());
     const qreal first = firstLineIndent(block);
     const qreal left = leftIndent(block);
     const qreal right = rightIndent(block);
@@ -213,7 +326,8 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
         // area's edge, as word processors measure them, not from the indent.
         line.setPosition(QPointF(x, y));
         line.setLineWidth(w);
-        qreal h = lineBoxHeight(line, f, fontGap, pitch);
+        auto [ascent, descent] = metrics.of(line);
+        qreal h = lineBoxHeight(line, ascent + descent, f, fontGap, pitch);
         if (spanAt) {
             // Objects may narrow the line or push it below them; the line's
             // height may change with its width, so settle it in a few steps.
@@ -232,12 +346,13 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
                 w = nw;
                 line.setPosition(QPointF(x, y));
                 line.setLineWidth(w);
-                h = lineBoxHeight(line, f, fontGap, pitch);
+                std::tie(ascent, descent) = metrics.of(line);
+                h = lineBoxHeight(line, ascent + descent, f, fontGap, pitch);
             }
         }
-        const qreal natural = line.ascent() + line.descent();
-        // Extra line spacing goes above the text, as word processors do.
-        line.setPosition(QPointF(x, y + (h - natural)));
+        // Extra line spacing goes above the text, as word processors do:
+        // the baseline sits the text's descent above the line box's foot.
+        line.setPosition(QPointF(x, y + h - descent - line.ascent()));
         s.lineTop.push_back(y);
         s.lineHeight.push_back(h);
         y += h;

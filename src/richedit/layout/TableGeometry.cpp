@@ -13,8 +13,8 @@ constexpr qreal DefaultCellPadding = 108; // twips left and right
 constexpr qreal MinimumShare = 360;       // of a column without a width
 } // namespace
 
-TableGeometry::TableGeometry(const RichEditDocument &model, const QTextTable *table,
-                             qreal areaLeft, qreal areaWidth)
+TableGeometry::TableGeometry(const RichEditDocument &model, const QTextTable *table, qreal areaLeft,
+                             qreal areaWidth)
     : m_table(table), m_format(table->format()),
       m_style(model.styles().resolvedTableStyle(
           m_format.stringProperty(ModelProperty::TableStyleName))),
