@@ -9,6 +9,9 @@
 #include "platform/Localizer.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Shell.h"
+#include "printing/ComponentPrinter.h"
+#include "printing/PrintCommands.h"
+#include "printing/RichEditReportLink.h"
 #include "ribbon/Bar.h"
 #include "ribbon/BarItem.h"
 #include "ribbon/BarManager.h"
@@ -26,6 +29,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -182,6 +186,15 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
         {QStringLiteral("BNapovedaCoJeNovehoClick"), [this] { BNapovedaCoJeNovehoClick(); }},
         {QStringLiteral("bNapovedaPrejitNaWebClick"), [this] { bNapovedaPrejitNaWebClick(); }},
     };
+    // The printer and its link come before the ribbon's commands, which
+    // look for the editor's link.
+    const QJsonObject design =
+        RibbonDesignLoader::read(QStringLiteral(":/designs/Unit1.design.json"));
+    printing::registerPrintCommands();
+    dxComponentPrinter =
+        printing::ComponentPrinter::fromDesign(design, QStringLiteral("dxComponentPrinter"), this);
+    dxComponentPrinterLink = dxComponentPrinter->link(QStringLiteral("dxComponentPrinterLink"));
+
     const RibbonDesignLoader loader(
         [](const QString &commandClass, const QString &name, QObject *owner) {
             QAction *a = richedit::CommandRegistry::instance().create(commandClass, owner);
@@ -190,8 +203,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
             return a;
         },
         RibbonDesignLoader::table(handlers));
-    loader.load(RibbonDesignLoader::read(QStringLiteral(":/designs/Unit1.design.json")), dxRibbon,
-                dxRibbonStatusBar);
+    loader.load(design, dxRibbon, dxRibbonStatusBar);
     // The multilevel-list button is bound to nothing in the design; it runs
     // the multilevel-list toggle, and its pressed state follows the selection.
     if (BarItem *multiLevel = dxBarManager1->item(QStringLiteral("bDomuViceUrovni")))

@@ -13,6 +13,10 @@ class SkinController;
 namespace richedit {
 class RichEditControl;
 }
+namespace printing {
+class ComponentPrinter;
+class RichEditReportLink;
+} // namespace printing
 
 // The full path of the file the open document belongs to; empty while the
 // document is untitled.
@@ -40,6 +44,8 @@ public:
     RibbonStatusBar *dxRibbonStatusBar = nullptr;
     Localizer *cxLocalizer1 = nullptr;
     SkinController *dxSkinController = nullptr;
+    printing::ComponentPrinter *dxComponentPrinter = nullptr;
+    printing::RichEditReportLink *dxComponentPrinterLink = nullptr;
 
     // A command object of the window's command list by name.
     QAction *action(const QString &name) const;
