@@ -3,6 +3,7 @@
 #include "ComponentPrinter.h"
 #include "LayoutPrinter.h"
 #include "PrintPreviewDialog.h"
+#include "platform/Exception.h"
 #include "platform/UiHost.h"
 #include "richedit/layout/PaginatedLayout.h"
 #include "richedit/view/RichEditControl.h"
@@ -125,6 +126,16 @@ bool RichEditReportLink::printTo(QPrinter *printer, const std::function<bool(int
     }
     const QList<int> pages =
         pagePrinter.pagesToPrint(*printer, m_component->caretPage(), selectionFirst, selectionLast);
+    if (pages.isEmpty()) {
+        const QString asked = printer->pageRanges().toString();
+        const int count = layout->laidOutPageCount();
+        throw Exception(count == 1 ? tr("None of the pages asked for (%1) is in the document, "
+                                        "which has one page.")
+                                         .arg(asked)
+                                   : tr("None of the pages asked for (%1) is in the document, "
+                                        "which has %2 pages.")
+                                         .arg(asked, QString::number(count)));
+    }
     return pagePrinter.print(printer, pages, progress);
 }
 

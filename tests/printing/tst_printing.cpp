@@ -1,3 +1,4 @@
+#include "formats/DocumentFile.h"
 #include "platform/Exception.h"
 #include "platform/ScriptedUiHost.h"
 #include "printing/ComponentPrinter.h"
@@ -11,10 +12,12 @@
 #include "richedit/layout/PaginatedLayout.h"
 #include "richedit/view/RichEditControl.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QPageRanges>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -153,6 +156,7 @@ private slots:
     void previewZoomAndNavigation();
     void previewPageSetupKeepsTheLinksSettings();
     void pageSetupLeavesTheLinkAlone();
+    void screenshots();
 };
 
 void PrintingTest::linkTakesTheDesignsSettings()
@@ -337,6 +341,19 @@ void PrintingTest::printerFailureSaysWhichPrinter()
     } catch (const Exception &e) {
         QVERIFY2(e.message().contains(QStringLiteral("report.pdf")), qPrintable(e.message()));
     }
+    // Pages that the document does not have.
+    QTemporaryDir dir;
+    printer.setOutputFileName(dir.filePath(QStringLiteral("none.pdf")));
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setPageRanges(QPageRanges::fromString(QStringLiteral("5-9")));
+    try {
+        f.link->printTo(&printer);
+        QFAIL("printing pages 5-9 of two succeeded");
+    } catch (const Exception &e) {
+        QCOMPARE(e.message(), QStringLiteral("None of the pages asked for (5-9) is in the "
+                                             "document, which has 2 pages."));
+    }
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("none.pdf"))));
 }
 
 void PrintingTest::commandsNeedTheEditorsLink()
@@ -533,6 +550,49 @@ void PrintingTest::pageSetupLeavesTheLinkAlone()
     QCOMPARE(host.questions().first().dialog, QStringLiteral("PageSetupDialog"));
     QCOMPARE(f.doc()->sectionProperties(0).orientation, PageOrientation::Landscape);
     QCOMPARE(f.link->printerPage(), before);
+}
+
+void PrintingTest::screenshots()
+{
+    // Pictures to look at, when a folder is given for them: the print dialog
+    // and the preview of a document with a landscape section.
+    const QString dir = qEnvironmentVariable("MARLIX_PRINT_SHOTS");
+    if (dir.isEmpty())
+        QSKIP("MARLIX_PRINT_SHOTS names no folder");
+    QDir().mkpath(dir);
+    Fixture f;
+    f.window.setWindowTitle(QStringLiteral("Marlix Editor - (pydocx-sct-section-props.docx)"));
+    QString error;
+    QVERIFY2(formats::DocumentFile::open(
+                 QStringLiteral(MARLIX_CORPUS_DIR "/docx/pydocx-sct-section-props.docx"), f.doc(),
+                 &error),
+             qPrintable(error));
+    f.control->layout()->layoutAll();
+
+    QPrinter printer(QPrinter::HighResolution);
+    f.link->setUpPrinter(&printer);
+    QPrintDialog print(&printer, &f.window);
+    print.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                     QAbstractPrintDialog::PrintCollateCopies |
+                     QAbstractPrintDialog::PrintCurrentPage);
+    print.setMinMax(1, f.control->layout()->laidOutPageCount());
+    print.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&print));
+    QVERIFY(print.grab().save(dir + QStringLiteral("/print-dialog.png")));
+    print.reject();
+
+    PrintPreviewDialog preview(f.link, &f.window);
+    preview.resize(1200, 800);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    preview.pages()->setPagesPerRow(3);
+    preview.pages()->setFit(PreviewPages::Fit::WholePage);
+    QTest::qWait(50);
+    QVERIFY(preview.grab().save(dir + QStringLiteral("/print-preview.png")));
+    preview.pages()->setPagesPerRow(1);
+    preview.pages()->setFit(PreviewPages::Fit::Width);
+    QTest::qWait(50);
+    QVERIFY(preview.grab().save(dir + QStringLiteral("/print-preview-fit-width.png")));
 }
 
 QTEST_MAIN(PrintingTest)

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QPageSize>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -24,11 +25,15 @@ const QPageSize::PageSizeId Papers[] = {
     QPageSize::A4,     QPageSize::A5,    QPageSize::B5,
 };
 
-// A paper's upright size in twips.
+// A paper's upright size in twips, from the size that defines it (in
+// millimetres or inches; Qt's other units are rounded).
 QSize twipsOf(QPageSize::PageSizeId id)
 {
-    const QSizeF inches = QPageSize(id).size(QPageSize::Inch);
-    return QSize(qRound(inches.width() * TwipsPerInch), qRound(inches.height() * TwipsPerInch));
+    const QSizeF size = QPageSize::definitionSize(id);
+    const double perUnit = QPageSize::definitionUnits(id) == QPageSize::Inch
+                               ? TwipsPerInch
+                               : twipsPerUnit(MeasurementUnit::Millimeter);
+    return QSize(qRound(size.width() * perUnit), qRound(size.height() * perUnit));
 }
 
 const SectionBreakType SectionStarts[] = {
@@ -88,7 +93,7 @@ PageSetupDialog::PageSetupDialog(const Values &values, MeasurementUnit unit, Pag
     m_paper->addItem(tr("Custom size"), int(QPageSize::Custom));
     m_width = lengthEdit("pageWidth", values.pageWidth);
     m_height = lengthEdit("pageHeight", values.pageHeight);
-    connect(m_paper, &QComboBox::activated, this, &PageSetupDialog::paperChosen);
+    connect(m_paper, &QComboBox::currentIndexChanged, this, &PageSetupDialog::paperChosen);
     connect(m_width, &QLineEdit::editingFinished, this, &PageSetupDialog::showPaper);
     connect(m_height, &QLineEdit::editingFinished, this, &PageSetupDialog::showPaper);
     showPaper();
@@ -219,6 +224,8 @@ void PageSetupDialog::showPaper()
             std::abs(std::max(w, h) - size.height()) <= 20)
             index = i;
     }
+    // Showing which paper the size is changes no size.
+    const QSignalBlocker quiet(m_paper);
     m_paper->setCurrentIndex(index);
 }
 
