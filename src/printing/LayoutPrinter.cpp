@@ -26,7 +26,11 @@ QString printerName(const QPrinter &printer)
 
 [[noreturn]] void fail(const QPrinter &printer, const char *what)
 {
-    throw Exception(QCoreApplication::translate("LayoutPrinter", what).arg(printerName(printer)));
+    const QString name = printerName(printer);
+    if (name.isEmpty())
+        throw Exception(QCoreApplication::translate(
+            "LayoutPrinter", "No printer is chosen: choose a printer or print to a file."));
+    throw Exception(QCoreApplication::translate("LayoutPrinter", what).arg(name));
 }
 
 } // namespace

@@ -34,8 +34,12 @@ PreviewPages::PreviewPages(richedit::PaginatedLayout *layout, QWidget *parent)
         for (auto it = m_images.begin(); it != m_images.end();)
             it = it.key() >= first ? m_images.erase(it) : std::next(it);
         relayout();
+        applyFit();
     });
-    connect(layout, &richedit::PaginatedLayout::layoutCompleted, this, &PreviewPages::relayout);
+    connect(layout, &richedit::PaginatedLayout::layoutCompleted, this, [this] {
+        relayout();
+        applyFit();
+    });
     m_layout->ensurePage(1);
     relayout();
 }
@@ -95,18 +99,27 @@ void PreviewPages::applyFit()
 {
     if (m_fit == Fit::None || m_layout->laidOutPageCount() == 0)
         return;
-    // The row holding the current page decides, at zoom 1.
-    const int first = m_current / m_perRow * m_perRow;
-    const int last = std::min(first + m_perRow, m_layout->laidOutPageCount());
+    // The widest row and the tallest page decide, so that no row of pages
+    // of mixed sizes needs scrolling sideways (twips, at zoom 1).
+    const int count = m_layout->laidOutPageCount();
     qreal width = 0;
     qreal height = 0;
-    for (int i = first; i < last; ++i) {
-        const QSizeF size = m_layout->page(i).size();
-        width += size.width();
-        height = std::max(height, size.height());
+    int widestRowPages = 1;
+    for (int first = 0; first < count; first += m_perRow) {
+        const int last = std::min(first + m_perRow, count);
+        qreal row = 0;
+        for (int i = first; i < last; ++i) {
+            const QSizeF size = m_layout->page(i).size();
+            row += size.width();
+            height = std::max(height, size.height());
+        }
+        if (row > width) {
+            width = row;
+            widestRowPages = last - first;
+        }
     }
     const qreal perTwip = logicalDpiX() / 1440.0;
-    const qreal room = viewport()->width() - Gap * (last - first + 1);
+    const qreal room = viewport()->width() - Gap * (widestRowPages + 1);
     qreal zoom = room / (width * perTwip);
     if (m_fit == Fit::WholePage)
         zoom = std::min(zoom, (viewport()->height() - 2 * Gap) / (height * perTwip));

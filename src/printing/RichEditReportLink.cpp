@@ -9,6 +9,7 @@
 #include "richedit/view/RichEditControl.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -103,8 +104,11 @@ void RichEditReportLink::setUpPrinter(QPrinter *printer) const
 {
     printer->setPageLayout(m_page.pageLayout());
     printer->setColorMode(m_page.grayShading ? QPrinter::GrayScale : QPrinter::Color);
-    if (m_component)
-        printer->setDocName(m_component->window()->windowTitle());
+    // The print queue and a file printer name the job after the document.
+    if (m_component) {
+        const QString file = m_component->documentSaveOptions().currentFileName;
+        printer->setDocName(file.isEmpty() ? tr("Untitled") : QFileInfo(file).completeBaseName());
+    }
     printer->setCreator(QCoreApplication::applicationName());
 }
 

@@ -60,7 +60,7 @@ public:
     int pixelsPerInch() const { return m_pixelsPerInch; }
 
     // A printer set up from the page settings: the paper, margins, colour
-    // mode and the document's name.
+    // mode, and the document's file name as the job's name.
     void setUpPrinter(QPrinter *printer) const;
 
     // The print dialog, then the chosen pages with progress; false when

@@ -12,6 +12,7 @@
 #include "richedit/layout/PaginatedLayout.h"
 #include "richedit/view/RichEditControl.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -20,6 +21,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -150,6 +152,8 @@ private slots:
     void grayShadingPrintsColoursGrey();
     void pageRanges_data();
     void pageRanges();
+    void printDialogCancelledPrintsNothing();
+    void cancelStopsBetweenPages();
     void printerFailureSaysWhichPrinter();
     void commandsNeedTheEditorsLink();
     void previewShowsPagesLazily();
@@ -328,6 +332,42 @@ void PrintingTest::pageRanges()
     QCOMPARE(pdfPageTexts(pdf), want);
 }
 
+// The print command asks through Qt's print dialog; cancelled, it prints
+// nothing. (Qt fills the dialog's printer list only when it is shown, so a
+// scripted answer cannot choose a printer; what the dialog sets on the
+// printer, its range and copies, is tested through printTo above.)
+void PrintingTest::printDialogCancelledPrintsNothing()
+{
+    Fixture f;
+    f.pages(2);
+    f.window.show();
+    ScriptedUiHost host;
+    host.answerDialog({{}, {}, false});
+    const auto print = command("ShowPrintForm");
+    QVERIFY(print->isEnabled());
+    print->trigger();
+    QCOMPARE(host.questions().size(), 1);
+    QCOMPARE(host.questions().first().dialog, QStringLiteral("PrintDialog"));
+    QCOMPARE(host.messages().size(), 0);
+}
+
+void PrintingTest::cancelStopsBetweenPages()
+{
+    Fixture f;
+    f.pages(5);
+    QTemporaryDir dir;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("cancelled.pdf")));
+    QList<std::pair<int, int>> told;
+    const bool done = f.link->printTo(&printer, [&told](int printed, int total) {
+        told.append({printed, total});
+        return printed < 2; // Cancel pressed while page 2 printed
+    });
+    QVERIFY(!done);
+    QCOMPARE(told, (QList<std::pair<int, int>>{{1, 5}, {2, 5}}));
+}
+
 void PrintingTest::printerFailureSaysWhichPrinter()
 {
     Fixture f;
@@ -458,16 +498,18 @@ void PrintingTest::previewZoomAndNavigation()
     const int count = f.control->layout()->laidOutPageCount();
     QCOMPARE(pages->pageCount(), count);
 
-    // Whole page: page 1 fits the window both ways.
-    pages->setFit(PreviewPages::Fit::WholePage);
+    // Whole page: every page fits the window both ways; fit width: the
+    // widest page (the turned one) is as wide as the window but for the gaps.
+    QSizeF largest;
+    for (int i = 0; i < count; ++i)
+        largest = largest.expandedTo(f.control->layout()->page(i).size());
     const qreal perTwip = pages->logicalDpiX() / 1440.0;
-    const QSizeF first = f.control->layout()->page(0).size() * pages->zoom() * perTwip;
-    QVERIFY(first.height() <= pages->viewport()->height());
-    QVERIFY(first.width() <= pages->viewport()->width());
-    // Fit width: as wide as the window but for the gaps.
+    pages->setFit(PreviewPages::Fit::WholePage);
+    QVERIFY(largest.height() * pages->zoom() * perTwip <= pages->viewport()->height());
+    QVERIFY(largest.width() * pages->zoom() * perTwip <= pages->viewport()->width());
     pages->setFit(PreviewPages::Fit::Width);
-    QVERIFY(qAbs(f.control->layout()->page(0).size().width() * pages->zoom() * perTwip -
-                 (pages->viewport()->width() - 32)) < 2);
+    QVERIFY(qAbs(largest.width() * pages->zoom() * perTwip - (pages->viewport()->width() - 32)) <
+            2);
     pages->setZoom(0.5);
     QCOMPARE(pages->zoom(), 0.5);
     QCOMPARE(pages->fit(), PreviewPages::Fit::None);
@@ -561,23 +603,34 @@ void PrintingTest::screenshots()
         QSKIP("MARLIX_PRINT_SHOTS names no folder");
     QDir().mkpath(dir);
     Fixture f;
-    f.window.setWindowTitle(QStringLiteral("Marlix Editor - (pydocx-sct-section-props.docx)"));
+    const QString file = QStringLiteral(MARLIX_CORPUS_DIR "/docx/oxsdk-complex01.docx");
     QString error;
-    QVERIFY2(formats::DocumentFile::open(
-                 QStringLiteral(MARLIX_CORPUS_DIR "/docx/pydocx-sct-section-props.docx"), f.doc(),
-                 &error),
-             qPrintable(error));
-    f.control->layout()->layoutAll();
+    QVERIFY2(formats::DocumentFile::open(file, f.doc(), &error), qPrintable(error));
+    f.control->documentSaveOptions().currentFileName = file;
+    PaginatedLayout *layout = f.control->layout();
+    layout->layoutAll();
+    int landscape = 0;
+    while (landscape < layout->laidOutPageCount() &&
+           layout->page(landscape).setup.orientation != PageOrientation::Landscape)
+        ++landscape;
+    QVERIFY(landscape < layout->laidOutPageCount());
 
     QPrinter printer(QPrinter::HighResolution);
     f.link->setUpPrinter(&printer);
     QPrintDialog print(&printer, &f.window);
     print.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                      QAbstractPrintDialog::PrintCollateCopies |
-                     QAbstractPrintDialog::PrintCurrentPage);
-    print.setMinMax(1, f.control->layout()->laidOutPageCount());
+                     QAbstractPrintDialog::PrintCurrentPage |
+                     QAbstractPrintDialog::PrintShowPageSize);
+    print.setMinMax(1, layout->laidOutPageCount());
     print.show();
     QVERIFY(QTest::qWaitForWindowExposed(&print));
+    // The options (pages, copies, collate) unfolded.
+    for (QPushButton *b : print.findChildren<QPushButton *>())
+        if (b->text().startsWith(QStringLiteral("&Options")))
+            b->click();
+    QTest::qWait(50);
+    print.adjustSize();
     QVERIFY(print.grab().save(dir + QStringLiteral("/print-dialog.png")));
     print.reject();
 
@@ -585,14 +638,15 @@ void PrintingTest::screenshots()
     preview.resize(1200, 800);
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
-    preview.pages()->setPagesPerRow(3);
-    preview.pages()->setFit(PreviewPages::Fit::WholePage);
+    preview.findChild<QComboBox *>(QStringLiteral("pagesPerRow"))->setCurrentIndex(2);
+    preview.pages()->goToPage(landscape);
     QTest::qWait(50);
     QVERIFY(preview.grab().save(dir + QStringLiteral("/print-preview.png")));
-    preview.pages()->setPagesPerRow(1);
+    preview.findChild<QComboBox *>(QStringLiteral("pagesPerRow"))->setCurrentIndex(0);
     preview.pages()->setFit(PreviewPages::Fit::Width);
+    preview.pages()->goToPage(landscape);
     QTest::qWait(50);
-    QVERIFY(preview.grab().save(dir + QStringLiteral("/print-preview-fit-width.png")));
+    QVERIFY(preview.grab().save(dir + QStringLiteral("/print-preview-landscape-fit-width.png")));
 }
 
 QTEST_MAIN(PrintingTest)
