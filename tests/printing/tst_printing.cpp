@@ -647,6 +647,18 @@ void PrintingTest::screenshots()
     preview.pages()->goToPage(landscape);
     QTest::qWait(50);
     QVERIFY(preview.grab().save(dir + QStringLiteral("/print-preview-landscape-fit-width.png")));
+
+    // The landscape page as the printer gets it, grey.
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setPrintRange(QPrinter::PageRange);
+    pdf.setPageRanges(QPageRanges::fromString(QString::number(landscape + 1)));
+    const QString printed = f.printToPdf(pdf, dir);
+    QVERIFY(!printed.isEmpty());
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
+         QStringLiteral("-singlefile"), printed, dir + QStringLiteral("/printed-landscape-page")});
+    QFile::remove(printed);
+    QVERIFY(QFile::exists(dir + QStringLiteral("/printed-landscape-page.png")));
 }
 
 QTEST_MAIN(PrintingTest)
