@@ -21,13 +21,33 @@ double percentile(std::vector<double> samples, double p)
 
 using namespace richedit;
 
-void generateDocument(RichEditDocument *doc, int pages)
+void generateDocument(RichEditDocument *doc, int pages, Words words)
 {
-    static const char *pool[] = {
+    static const char *english[] = {
         "the",     "layout",  "engine",  "places",    "every",    "line",     "of",     "text",
         "on",      "its",     "page",    "paragraph", "tables",   "continue", "across", "breaks",
         "while",   "lists",   "number",  "their",     "items",    "document", "fields", "editor",
         "columns", "section", "margins", "header",    "footnote", "quickly"};
+    static const char *czech[] = {"příliš",  "žluťoučký", "kůň",       "úpěl",     "ďábelské",
+                                  "ódy",     "dokument",  "stránka",   "odstavec", "tabulka",
+                                  "sloupec", "písmo",     "řádek",     "text",     "editor",
+                                  "každý",   "rychle",    "pokračuje", "okraje",   "záhlaví",
+                                  "zápatí",  "poznámka",  "seznam",    "číslo",    "oddíl",
+                                  "krásný",  "večer",     "město",     "škola",    "přítel"};
+    const bool mixed = words == Words::CzechAndEnglishWithTypos;
+    const auto pool = [&](unsigned r) -> QString {
+        const unsigned i = r % 30;
+        QString w = QString::fromUtf8(mixed && (r / 30) % 2 ? czech[i] : english[i]);
+        // One word in a hundred with two letters swapped or one doubled.
+        if (mixed && (r / 60) % 100 == 0 && w.size() > 3) {
+            const qsizetype at = (r / 6000) % (w.size() - 2) + 1;
+            if ((r / 7) % 2)
+                std::swap(w[at], w[at + 1]);
+            else
+                w.insert(at, w[at]);
+        }
+        return w;
+    };
     QTextDocument *story = doc->mainStory();
     story->setUndoRedoEnabled(false);
     const int bullets = doc->lists().createList(NumberFormat::Bullet);
@@ -110,7 +130,7 @@ void generateDocument(RichEditDocument *doc, int pages)
                 run.clear();
             }
             runFormat = f;
-            run += QLatin1String(pool[r % 30]);
+            run += pool(r);
             run += u' ';
         }
         c.insertText(run, *runFormat);

@@ -8,10 +8,17 @@ class RichEditDocument;
 
 namespace bench {
 
+enum class Words
+{
+    English,
+    // Czech and English words alike, one word in a hundred misspelled.
+    CzechAndEnglishWithTypos
+};
+
 // Fills a document with about `pages` pages of generated text: paragraphs
 // with mixed character formatting, headings, bulleted and numbered lists, a
 // table about every ten pages, and a second section halfway.
-void generateDocument(richedit::RichEditDocument *doc, int pages);
+void generateDocument(richedit::RichEditDocument *doc, int pages, Words words = Words::English);
 
 // Peak resident memory of this process, in megabytes.
 double peakRssMb();

@@ -23,13 +23,20 @@
 #include "ribbon/SkinController.h"
 #include "richedit/commands/CommandRegistry.h"
 #include "richedit/view/RichEditControl.h"
+#include "spelling/LiveSpelling.h"
+#include "spelling/SpellChecker.h"
+#include "spelling/SpellingCommands.h"
+#include "spelling/SpellingMenu.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QMenu>
+#include <QTextCursor>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -195,6 +202,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
         printing::ComponentPrinter::fromDesign(design, QStringLiteral("dxComponentPrinter"), this);
     dxComponentPrinterLink = dxComponentPrinter->link(QStringLiteral("dxComponentPrinterLink"));
 
+    spelling::addSpellingCommands();
     const RibbonDesignLoader loader(
         [](const QString &commandClass, const QString &name, QObject *owner) {
             QAction *a = richedit::CommandRegistry::instance().create(commandClass, owner);
@@ -204,14 +212,23 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
         },
         RibbonDesignLoader::table(handlers));
     loader.load(design, dxRibbon, dxRibbonStatusBar);
+    // The spell checker, with the settings of the design; the editor's marks
+    // and context menu use it.
+    SPPravopis = new spelling::SpellChecker(this);
+    for (const QJsonValue &c : design.value(QLatin1String("components")).toArray()) {
+        if (c.toObject().value(QLatin1String("name")).toString() == QLatin1String("SPPravopis"))
+            SPPravopis->setDesignProperties(
+                c.toObject().value(QLatin1String("properties")).toObject());
+    }
+    liveSpelling = std::make_unique<spelling::LiveSpelling>(dxRichEditControl1, SPPravopis);
+    dxRichEditControl1->setContextMenuExtender(
+        [menu = spelling::SpellingMenu(dxRichEditControl1, liveSpelling.get(), SPPravopis)](
+            QMenu *m, const QTextCursor &caret) { menu.extend(m, caret); });
     // The multilevel-list button is bound to nothing in the design; it runs
     // the multilevel-list toggle, and its pressed state follows the selection.
     if (BarItem *multiLevel = dxBarManager1->item(QStringLiteral("bDomuViceUrovni")))
         multiLevel->setCommand(richedit::CommandRegistry::instance().create(
             QStringLiteral("ToggleMultiLevelList"), dxBarManager1));
-    // Checking as you type has no spell checker behind it yet.
-    if (BarItem *spelling = dxBarManager1->item(QStringLiteral("bZobrazeniPravopis")))
-        spelling->action()->setEnabled(false);
 
     if (KeyboardStatePanel *keys = dxRibbonStatusBar->keyboardStatePanel()) {
         connect(dxRichEditControl1, &RichEditControl::overwriteModeChanged, keys,
@@ -258,6 +275,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 
 TForm1::~TForm1()
 {
+    // The marks go while their editor is still whole.
+    liveSpelling.reset();
     if (Form1 == this)
         Form1 = nullptr;
 }
@@ -300,6 +319,10 @@ void TForm1::showEvent(QShowEvent *event)
     } catch (const std::exception &e) {
         ErrorReport::show(e);
     }
+    // The dictionaries load on their own threads once the window shows, so
+    // the first paint does not wait for them.
+    if (SPPravopis->autoLoadDictionaries())
+        SPPravopis->loadDictionaries();
     dxRichEditControl1->setFocus();
 }
 
@@ -547,8 +570,8 @@ void TForm1::bZobrazeni1Click()
 
 void TForm1::bZobrazeniPravopisClick()
 {
-    // Checking as you type comes with the spell checker; the item stays
-    // disabled until then.
+    const BarItem *button = dxBarManager1->item(QStringLiteral("bZobrazeniPravopis"));
+    SPPravopis->setCheckAsYouType(button && button->action()->isChecked());
 }
 
 void TForm1::BNapovedaCoJeNovehoClick()

@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
+
 class BarManager;
 class Localizer;
 class QAction;
@@ -17,6 +19,10 @@ namespace printing {
 class ComponentPrinter;
 class RichEditReportLink;
 } // namespace printing
+namespace spelling {
+class LiveSpelling;
+class SpellChecker;
+} // namespace spelling
 
 // The full path of the file the open document belongs to; empty while the
 // document is untitled.
@@ -46,6 +52,9 @@ public:
     SkinController *dxSkinController = nullptr;
     printing::ComponentPrinter *dxComponentPrinter = nullptr;
     printing::RichEditReportLink *dxComponentPrinterLink = nullptr;
+    spelling::SpellChecker *SPPravopis = nullptr;
+    // The editor's marks of misspelled words, kept as the user types.
+    std::unique_ptr<spelling::LiveSpelling> liveSpelling;
 
     // A command object of the window's command list by name.
     QAction *action(const QString &name) const;

@@ -25,14 +25,18 @@
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 #include "richedit/view/RichEditControl.h"
+#include "spelling/LiveSpelling.h"
+#include "spelling/SpellChecker.h"
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -136,6 +140,7 @@ class AppTest : public QObject
 private slots:
     void init() { installData(); }
     void startUpState();
+    void liveSpelling();
     void titleFollowsPathAndModifiedFlag();
     void promptAnswers_data();
     void promptAnswers();
@@ -155,6 +160,7 @@ private slots:
     void printingFromTheRibbon_data();
     void printingFromTheRibbon();
     void screenshots();
+    void spellingScreenshots();
 };
 
 void AppTest::startUpState()
@@ -177,6 +183,42 @@ void AppTest::startUpState()
     QCOMPARE(fDatumCas->windowTitle(), QStringLiteral("Date and Time"));
     QVERIFY(!fDatumCas->isVisible());
     QCOMPARE(host.messages().size(), 0);
+}
+
+void AppTest::liveSpelling()
+{
+    // Dictionaries in the current folder, where the design's paths point.
+    QTemporaryDir folder;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    writeFile(QStringLiteral("Dictionaries/cs_CZ.aff"), "SET UTF-8\n");
+    writeFile(QStringLiteral("Dictionaries/cs_CZ.dic"), QStringLiteral("2\ndobrý\nden\n").toUtf8());
+    writeFile(QStringLiteral("Dictionaries/en_US.aff"), "SET UTF-8\n");
+    writeFile(QStringLiteral("Dictionaries/en_US.dic"), "2\nhello\nworld\n");
+    {
+        ScriptedUiHost host;
+        Program p;
+        BarItem *button = p.form->dxBarManager1->item(QStringLiteral("bZobrazeniPravopis"));
+        QVERIFY(button->action()->isEnabled());
+        QVERIFY(button->action()->isChecked());
+        p.form->insertAtCaret(QStringLiteral("Dobrý den chbya hello world. "));
+        QTRY_VERIFY(p.form->SPPravopis->isReady());
+        QTRY_VERIFY(p.form->liveSpelling->isComplete());
+        QCOMPARE(p.form->liveSpelling->marks().size(), 1);
+        QCOMPARE(p.form->liveSpelling->marks().first().start, 10);
+
+        // Released: every mark goes; pressed again: they are back.
+        button->action()->trigger();
+        QVERIFY(!button->action()->isChecked());
+        QVERIFY(!p.form->SPPravopis->checkAsYouType());
+        QVERIFY(p.form->liveSpelling->marks().isEmpty());
+        button->action()->trigger();
+        QVERIFY(p.form->SPPravopis->checkAsYouType());
+        QCOMPARE(p.form->liveSpelling->marks().size(), 1);
+        QTRY_VERIFY(p.form->action(QStringLiteral("acRevizePravopis"))->isEnabled());
+        QCOMPARE(host.messages().size(), 0);
+    }
+    QDir::setCurrent(previous);
 }
 
 void AppTest::titleFollowsPathAndModifiedFlag()
@@ -780,6 +822,49 @@ void AppTest::printingFromTheRibbon()
     QCOMPARE(p.editor()->document()->sectionProperties(0).orientation, PageOrientation::Landscape);
     QCOMPARE(p.form->dxComponentPrinterLink->printerPage(), link);
     QCOMPARE(host.unexpectedQuestions(), 0);
+}
+
+void AppTest::spellingScreenshots()
+{
+    const QString dir = qEnvironmentVariable("MARLIX_APP_SHOTS");
+    if (dir.isEmpty())
+        QSKIP("MARLIX_APP_SHOTS names no folder");
+    // The build folder holds the dictionaries the program ships with.
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(here() + QStringLiteral("../.."));
+    if (!QFile::exists(QStringLiteral("Dictionaries/cs_CZ.dic")))
+        QSKIP("no dictionaries in the build folder");
+    QDir().mkpath(dir);
+    {
+        Program p;
+        p.form->resize(1400, 900);
+        p.form->insertAtCaret(QStringLiteral(
+            "Příliš žluťoučký kůň úpěl ďábelské ódy, ale tohle je chbya. The quick brown fox "
+            "jumps over the the lazy dog, but this sentense has a mistakke."));
+        QTRY_VERIFY(p.form->SPPravopis->isReady());
+        QTRY_VERIFY(p.form->liveSpelling->isComplete());
+        QTest::qWait(50);
+        QVERIFY(p.form->grab().save(dir + QStringLiteral("/spelling-marks.png")));
+        // The context menu over "mistakke", painted over the window.
+        const int at = int(p.editor()->document()->mainStory()->toPlainText().indexOf(
+                           QStringLiteral("mistakke"))) +
+                       3;
+        const QPoint point = p.editor()->viewportPointOf(at).toPoint() + QPoint(0, 8);
+        QImage shot = p.form->grab().toImage();
+        QTimer::singleShot(300, [&] {
+            if (QWidget *menu = QApplication::activePopupWidget()) {
+                QPainter painter(&shot);
+                painter.drawPixmap(p.form->mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))),
+                                   menu->grab());
+                menu->close();
+            }
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point,
+                                p.editor()->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(p.editor()->viewport(), &event);
+        QVERIFY(shot.save(dir + QStringLiteral("/spelling-menu.png")));
+    }
+    QDir::setCurrent(previous);
 }
 
 void AppTest::screenshots()

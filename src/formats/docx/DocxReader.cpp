@@ -542,13 +542,30 @@ void DocxReader::readTableRegion(XmlScanner &x, TableRegionFormat *region)
     read(x.depth());
 }
 
-const QTextBlockFormat &DocxReader::paragraphFormat(const QString &style)
+const QTextBlockFormat &DocxReader::paragraphFormat(const QString &style,
+                                                    const QString &tableStyle)
 {
-    auto it = m_paragraphFormats.find(style);
+    const QString key = tableStyle.isEmpty() ? style : style + u'\n' + tableStyle;
+    auto it = m_paragraphFormats.find(key);
     if (it == m_paragraphFormats.end()) {
-        QTextBlockFormat f = m_doc->styles().resolvedBlockFormat(style);
+        // Word's order: document defaults, the table style, then the
+        // paragraph style (so "Table Grid"'s single spacing beats the
+        // defaults' spacing after, not a spacing the paragraph style sets).
+        const StyleSheet &styles = m_doc->styles();
+        QTextBlockFormat f;
+        if (tableStyle.isEmpty()) {
+            f = styles.resolvedBlockFormat(style);
+        } else {
+            QTextBlockFormat table = styles.resolvedBlockFormat(tableStyle);
+            table.merge(styles.resolvedTableStyle(tableStyle)
+                            .regions.value(TableRegion::WholeTable)
+                            .block);
+            // The table style's own outline level or list are not the text's.
+            table.clearProperty(ModelProperty::ParagraphStyle);
+            f = styles.resolvedBlockFormat(style, table);
+        }
         f.setProperty(ModelProperty::ParagraphStyle, style);
-        it = m_paragraphFormats.insert(style, f);
+        it = m_paragraphFormats.insert(key, f);
     }
     return *it;
 }

@@ -36,7 +36,10 @@ public:
     QString styleName(QStringView styleId) const { return m_styleNames.value(styleId.toString()); }
     QString defaultParagraphStyle() const { return m_defaultParagraphStyle; }
     // Effective formats of a paragraph style, cached.
-    const QTextBlockFormat &paragraphFormat(const QString &style);
+    // A paragraph style's formatting; in a table, over the paragraph
+    // formatting its table style gives.
+    const QTextBlockFormat &paragraphFormat(const QString &style,
+                                            const QString &tableStyle = QString());
     const QTextCharFormat &paragraphCharFormat(const QString &style);
     // What a character style chain sets, without the document defaults.
     const QTextCharFormat &characterStyleFormat(const QString &style);

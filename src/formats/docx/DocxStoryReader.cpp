@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QScopeGuard>
 #include <QTextTable>
 
 #include <algorithm>
@@ -227,7 +228,8 @@ void DocxStoryReader::readParagraph()
         const bool framed = frame && !sectionEnd;
         if (framed)
             enterFrame(*frame, frameKey);
-        p.block = m_reader.paragraphFormat(style);
+        p.block = m_reader.paragraphFormat(
+            style, m_tableStyles.isEmpty() ? QString() : m_tableStyles.last());
         if (numId >= 0 || level >= 0) {
             const int list = numId >= 0 ? numId : p.block.intProperty(ModelProperty::ListInstance);
             const int l = level >= 0 ? level : p.block.intProperty(ModelProperty::ListLevel);
@@ -759,6 +761,9 @@ void DocxStoryReader::readTable()
 {
     flush();
     dropCarriedBreak();
+    // The table style under the paragraphs of its cells, while they are read.
+    m_tableStyles.append(QString());
+    const auto popStyle = qScopeGuard([this] { m_tableStyles.removeLast(); });
     const int depth = m_x.depth();
     struct Cell
     {
@@ -941,6 +946,7 @@ void DocxStoryReader::readTable()
                     continue;
                 if (m_x.is("tblStyle")) {
                     style = m_reader.styleName(m_x.attr("val"));
+                    m_tableStyles.last() = style;
                 } else if (m_x.is("tblpPr")) {
                     if (m_storyId == MainStoryId && !m_cursor.currentTable())
                         floating = readTablePosition();

@@ -104,6 +104,8 @@ private:
     QString m_part;
     int m_storyId;
     QTextCursor m_cursor;
+    // The style of each table being read, innermost last.
+    QStringList m_tableStyles;
     bool m_blockFresh = true; // the current block is empty and no paragraph owns it yet
     // Where reading goes on: frames and floating tables have stories of
     // their own, and the body goes on after them.

@@ -8,6 +8,7 @@
 #include "PageCanvas.h"
 #include "PaginatedLayout.h"
 #include "StoryBox.h"
+#include "TextMarks.h"
 #include "richedit/model/RichEditDocument.h"
 
 #include <QPen>
@@ -188,6 +189,8 @@ void PagePainter::paintLines(PageCanvas *canvas, const LayoutPage &page,
         lines.drawBlock(l.block, l.offset, l.firstLine, l.lineCount, selections);
         if (options.showWhitespace)
             paintWhitespace(canvas, l);
+        if (options.wavyMarks)
+            paintWavyMarks(canvas, l, *options.wavyMarks);
         const QTextLine first = layout->lineAt(l.firstLine);
         const QTextLine last = layout->lineAt(l.firstLine + l.lineCount - 1);
         const qreal top = l.offset.y() + first.y();
@@ -210,6 +213,43 @@ void PagePainter::paintLines(PageCanvas *canvas, const LayoutPage &page,
             const qreal x = l.areaLeft + bf.leftMargin() + bf.textIndent();
             drawText(canvas, l.label, cf, QPointF(x, l.offset.y() + first.y() + first.ascent()),
                      false);
+        }
+    }
+}
+
+void PagePainter::paintWavyMarks(PageCanvas *canvas, const PlacedLines &l, const TextMarks &marks)
+{
+    QList<TextMarks::Mark> found;
+    marks.marksIn(l.block, found);
+    if (found.isEmpty())
+        return;
+    // A zigzag of one device pixel under the text, a few pixels per wave
+    // (page units are twips: 15 to a pixel at 100 %).
+    QPen pen(QColor(0xE0, 0x20, 0x20));
+    pen.setCosmetic(true);
+    pen.setWidthF(1.0);
+    constexpr qreal halfWave = 30;
+    constexpr qreal height = 22;
+    const QTextLayout *layout = l.block.layout();
+    for (int i = l.firstLine; i < l.firstLine + l.lineCount; ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const int lineEnd = line.textStart() + line.textLength();
+        const qreal y = l.offset.y() + line.y() + line.ascent() + line.descent() * 0.6;
+        for (const TextMarks::Mark &m : std::as_const(found)) {
+            const int s = std::max(m.start, line.textStart());
+            const int e = std::min(m.start + m.length, lineEnd);
+            if (s >= e)
+                continue;
+            const qreal x0 = l.offset.x() + line.cursorToX(s);
+            const qreal x1 = l.offset.x() + line.cursorToX(e);
+            const qreal from = std::min(x0, x1);
+            const qreal to = std::max(x0, x1);
+            bool up = true;
+            for (qreal x = from; x < to; x += halfWave) {
+                const qreal next = std::min(x + halfWave, to);
+                canvas->strokeLine(QLineF(x, up ? y + height : y, next, up ? y : y + height), pen);
+                up = !up;
+            }
         }
     }
 }

@@ -9,6 +9,7 @@
 namespace richedit {
 
 class PageCanvas;
+class TextMarks;
 class PaginatedLayout;
 struct LayoutPage;
 struct PlacedLines;
@@ -32,6 +33,8 @@ public:
         bool showWhitespace = false;
         // Light dotted lines round table cells, where their borders are (screen only).
         bool showTableGridLines = false;
+        // Ranges of the main text underlined with a red wave (screen only).
+        const TextMarks *wavyMarks = nullptr;
     };
 
     explicit PagePainter(const PaginatedLayout *layout) : m_layout(layout) {}
@@ -45,6 +48,8 @@ private:
                            const Options &options) const;
     void paintLineNumbers(PageCanvas *canvas, const LayoutPage &page) const;
     void paintWhitespace(PageCanvas *canvas, const PlacedLines &lines) const;
+    static void paintWavyMarks(PageCanvas *canvas, const PlacedLines &lines,
+                               const TextMarks &marks);
     static void paintPageBorders(PageCanvas *canvas, const LayoutPage &page);
     // Footnotes at the foot of the page, endnotes below the end of the text.
     void paintNotes(PageCanvas *canvas, const LayoutPage &page, const Options &options) const;

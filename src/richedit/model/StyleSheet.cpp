@@ -177,6 +177,16 @@ QTextBlockFormat StyleSheet::resolvedBlockFormat(const QString &name) const
     return f;
 }
 
+QTextBlockFormat StyleSheet::resolvedBlockFormat(const QString &name,
+                                                const QTextBlockFormat &beneath) const
+{
+    QTextBlockFormat f = m_defaultBlock;
+    f.merge(beneath);
+    for (const Style *s : chain(name))
+        f.merge(s->blockFormat);
+    return f;
+}
+
 TableStyle StyleSheet::resolvedTableStyle(const QString &name) const
 {
     TableStyle resolved;

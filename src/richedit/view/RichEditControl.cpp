@@ -945,6 +945,7 @@ void RichEditControl::paintEvent(QPaintEvent *event)
     options.activeStory = m_story;
     options.showWhitespace = m_showWhitespace;
     options.showTableGridLines = m_showTableGridLines;
+    options.wavyMarks = m_textMarks;
     for (const QTextCursor &c : selectionCursors()) {
         if (c.hasSelection() && m_story == MainStoryId)
             options.selections.append(DocumentRange{MainStoryId, c.selectionStart(),
@@ -1455,8 +1456,48 @@ void RichEditControl::zoomOut()
 
 // ---- context menu, clipboard, drag and drop
 
+void RichEditControl::setTextMarks(const TextMarks *marks)
+{
+    m_textMarks = marks;
+    viewport()->update();
+}
+
+DocumentRange RichEditControl::visibleMainRange() const
+{
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QRectF visible = QRectF(viewport()->rect()).translated(scroll);
+    int from = -1;
+    int to = -1;
+    for (int i = std::max(0, m_stack.pageAt(visible.topLeft())); i < m_stack.count(); ++i) {
+        if (m_stack.pageRect(i).top() > visible.bottom())
+            break;
+        for (const PlacedLines &l : m_layout->page(i).lines) {
+            if (from < 0 || l.block.position() < from)
+                from = l.block.position();
+            to = std::max(to, l.block.position() + l.block.length());
+        }
+    }
+    if (from < 0)
+        return {MainStoryId, 0, 0};
+    return {MainStoryId, from, to - from};
+}
+
 void RichEditControl::contextMenuEvent(QContextMenuEvent *event)
 {
+    // A right click outside the selection moves the caret there first, so
+    // that the menu is about the word under the mouse.
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        const Hit hit = hitAt(event->pos());
+        if (hit.page >= 0 && hit.area == Hit::Body && m_story == MainStoryId) {
+            const int pos = positionAt(hit);
+            if (pos < m_cursor.selectionStart() || pos > m_cursor.selectionEnd() ||
+                !m_cursor.hasSelection()) {
+                m_extraRanges.clear();
+                m_cursor.setPosition(pos);
+                cursorChanged(false);
+            }
+        }
+    }
     QMenu menu(this);
     // The entries are the editor's commands, in their state of this moment.
     const char *entries[] = {"CutSelection", "CopySelection",    "PasteSelection",

@@ -21,6 +21,7 @@ class QMimeData;
 namespace richedit {
 
 class PaginatedLayout;
+class TextMarks;
 
 // The rich-text editor: shows the document in the print layout, draft or
 // simple view with each view's own zoom, and edits it with caret, one or
@@ -147,6 +148,13 @@ public:
         m_menuExtender = std::move(extender);
     }
 
+    // Ranges of the main text underlined with a red wave on screen (misspelled
+    // words); null for none. Call update() on the viewport when they change.
+    void setTextMarks(const TextMarks *marks);
+    // The main-story text on the pages in view (in the print layout view) or
+    // at least the paragraphs in view.
+    DocumentRange visibleMainRange() const;
+
     // Where the caret is on screen, viewport coordinates (for tests too).
     QRectF caretViewportRect() const;
     // The viewport point showing a main-story position.
@@ -272,6 +280,7 @@ private:
     QElapsedTimer m_lastClick;
     bool m_stateQueued = false;
     std::function<void(QMenu *, const QTextCursor &)> m_menuExtender;
+    const TextMarks *m_textMarks = nullptr;
     std::function<void(FileKey)> m_fileKeys;
 };
 
