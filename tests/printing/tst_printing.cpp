@@ -574,6 +574,15 @@ void PrintingTest::previewPageSetupKeepsTheLinksSettings()
     QCOMPARE(host.messages().size(), 1);
     QVERIFY(host.messages().first().text.contains(QStringLiteral("wider than the paper")));
     QCOMPARE(f.link->printerPage(), p);
+
+    // Print from the preview: the print dialog over it.
+    host.clear();
+    host.answerDialog({{}, {QStringLiteral("print")}, true});
+    host.answerDialog({{}, {}, false});
+    f.link->preview(&f.window);
+    QCOMPARE(host.questions().size(), 2);
+    QCOMPARE(host.questions().at(1).dialog, QStringLiteral("PrintDialog"));
+    QCOMPARE(host.unexpectedQuestions(), 0);
 }
 
 void PrintingTest::pageSetupLeavesTheLinkAlone()
