@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench clean format
+.PHONY: all deps configure build run test bench install clean format
 
 all: build
 
@@ -23,6 +23,12 @@ test: build
 
 bench: build
 	./bench/run $(BUILD)
+
+# The program in $(PREFIX)/lib/marlix-editor with what ships beside it, its
+# desktop entry, icons and metainfo.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

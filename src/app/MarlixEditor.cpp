@@ -4,6 +4,9 @@
 #include "platform/ErrorReport.h"
 #include "ribbon/SkinController.h"
 
+#include <QIcon>
+#include <QTimer>
+
 #include <algorithm>
 
 // Starts the editor: the main window, then the hidden date and time dialog,
@@ -16,6 +19,13 @@ int main(int argc, char **argv)
     static int programNameOnly = std::min(argc, 1);
     Application app(programNameOnly, argv);
     app.setQuitOnLastWindowClosed(false);
+    app.setApplicationVersion(QStringLiteral(MARLIX_VERSION));
+    app.setDesktopFileName(QStringLiteral("org.example.MarlixEditor"));
+    Q_INIT_RESOURCE(app);
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 72, 96, 128})
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    app.setWindowIcon(icon);
     SkinController().apply(&app);
     TForm1 *mainWindow = nullptr;
     try {
@@ -29,6 +39,10 @@ int main(int argc, char **argv)
     dialog->hide();
     // Restored, the window has its designed size again.
     mainWindow->showMaximized();
+    // For checking an installation: the program ends by itself once it has
+    // started and shown its window.
+    if (qEnvironmentVariableIsSet("MARLIX_QUIT_AFTER_START"))
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
     app.exec();
     delete mainWindow;
     OpenDocumentPath.clear();

@@ -9,6 +9,9 @@
 #include "platform/Localizer.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Shell.h"
+#include "printing/ComponentPrinter.h"
+#include "printing/PrintCommands.h"
+#include "printing/RichEditReportLink.h"
 #include "ribbon/Bar.h"
 #include "ribbon/BarItem.h"
 #include "ribbon/BarManager.h"
@@ -31,6 +34,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QMenu>
 #include <QTextCursor>
 #include <QUrl>
@@ -189,6 +193,15 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
         {QStringLiteral("BNapovedaCoJeNovehoClick"), [this] { BNapovedaCoJeNovehoClick(); }},
         {QStringLiteral("bNapovedaPrejitNaWebClick"), [this] { bNapovedaPrejitNaWebClick(); }},
     };
+    // The printer and its link come before the ribbon's commands, which
+    // look for the editor's link.
+    const QJsonObject design =
+        RibbonDesignLoader::read(QStringLiteral(":/designs/Unit1.design.json"));
+    printing::registerPrintCommands();
+    dxComponentPrinter =
+        printing::ComponentPrinter::fromDesign(design, QStringLiteral("dxComponentPrinter"), this);
+    dxComponentPrinterLink = dxComponentPrinter->link(QStringLiteral("dxComponentPrinterLink"));
+
     spelling::addSpellingCommands();
     const RibbonDesignLoader loader(
         [](const QString &commandClass, const QString &name, QObject *owner) {
@@ -198,8 +211,6 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
             return a;
         },
         RibbonDesignLoader::table(handlers));
-    const QJsonObject design =
-        RibbonDesignLoader::read(QStringLiteral(":/designs/Unit1.design.json"));
     loader.load(design, dxRibbon, dxRibbonStatusBar);
     // The spell checker, with the settings of the design; the editor's marks
     // and context menu use it.

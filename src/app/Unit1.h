@@ -15,6 +15,10 @@ class SkinController;
 namespace richedit {
 class RichEditControl;
 }
+namespace printing {
+class ComponentPrinter;
+class RichEditReportLink;
+} // namespace printing
 namespace spelling {
 class LiveSpelling;
 class SpellChecker;
@@ -46,6 +50,8 @@ public:
     RibbonStatusBar *dxRibbonStatusBar = nullptr;
     Localizer *cxLocalizer1 = nullptr;
     SkinController *dxSkinController = nullptr;
+    printing::ComponentPrinter *dxComponentPrinter = nullptr;
+    printing::RichEditReportLink *dxComponentPrinterLink = nullptr;
     spelling::SpellChecker *SPPravopis = nullptr;
     // The editor's marks of misspelled words, kept as the user types.
     std::unique_ptr<spelling::LiveSpelling> liveSpelling;

@@ -74,7 +74,7 @@ template<typename T> std::optional<T> ScriptedUiHost::take()
 
 QMessageBox::StandardButton ScriptedUiHost::message(QWidget *, const Message &message)
 {
-    m_questions.append({Kind::Message, message, {}, {}, {}});
+    m_questions.append({Kind::Message, message, {}, {}, {}, {}});
     // A single button is its own answer.
     const int buttons = message.buttons.toInt();
     if (buttons != 0 && (buttons & (buttons - 1)) == 0)
@@ -84,19 +84,19 @@ QMessageBox::StandardButton ScriptedUiHost::message(QWidget *, const Message &me
 
 UiHost::FileAnswer ScriptedUiHost::file(QWidget *, const FileQuestion &question)
 {
-    m_questions.append({Kind::File, {}, question, {}, {}});
+    m_questions.append({Kind::File, {}, question, {}, {}, {}});
     return take<FileAnswer>().value_or(FileAnswer{});
 }
 
 std::optional<QString> ScriptedUiHost::password(QWidget *, const PasswordQuestion &question)
 {
-    m_questions.append({Kind::Password, {}, {}, question, {}});
+    m_questions.append({Kind::Password, {}, {}, question, {}, {}});
     return take<std::optional<QString>>().value_or(std::nullopt);
 }
 
 int ScriptedUiHost::dialog(QDialog *dialog)
 {
-    m_questions.append({Kind::Dialog, {}, {}, {}, dialog->objectName()});
+    m_questions.append({Kind::Dialog, {}, {}, {}, dialog->objectName(), dialog->windowTitle()});
     const std::optional<DialogAnswer> answer = take<DialogAnswer>();
     if (!answer)
         return QDialog::Rejected;

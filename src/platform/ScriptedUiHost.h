@@ -45,8 +45,9 @@ public:
         Message message;
         FileQuestion file;
         PasswordQuestion password;
-        // The object name of the dialog shown.
+        // The object name of the dialog shown, and its title.
         QString dialog;
+        QString dialogTitle;
     };
 
     ScriptedUiHost();

@@ -6,6 +6,7 @@
 #include "OrderedJson.h"
 
 #include "platform/Exception.h"
+#include "printing/PrintCommands.h"
 #include "ribbon/Bar.h"
 #include "ribbon/BarItem.h"
 #include "ribbon/BarManager.h"
@@ -145,6 +146,8 @@ int main(int argc, char **argv)
         };
         BarManager manager;
         Ribbon ribbon(&manager);
+        // The program's command set: the editor's and the printing system's.
+        printing::registerPrintCommands();
         richedit::CommandRegistry &registry = richedit::CommandRegistry::instance();
         const auto factory = [&registry](const QString &commandClass, const QString &,
                                          QObject *owner) -> QAction * {

@@ -5,6 +5,8 @@
 #include "platform/Application.h"
 #include "platform/DateTimeFormat.h"
 #include "platform/ScriptedUiHost.h"
+#include "printing/ComponentPrinter.h"
+#include "printing/RichEditReportLink.h"
 #include "ribbon/Bar.h"
 #include "ribbon/BarItem.h"
 #include "ribbon/BarManager.h"
@@ -155,6 +157,8 @@ private slots:
     void homeTabByClickAndKey();
     void formatsReachTheSavedFile();
     void fontBoxesShowTheSelection();
+    void printingFromTheRibbon_data();
+    void printingFromTheRibbon();
     void screenshots();
     void spellingScreenshots();
 };
@@ -779,6 +783,45 @@ void AppTest::fontBoxesShowTheSelection()
     QCOMPARE(host.messages().size(), 1);
     QVERIFY(host.messages().first().text.contains(QStringLiteral("1 to 1638")));
     QTRY_COMPARE(sizes->currentText(), QStringLiteral("11"));
+}
+
+void AppTest::printingFromTheRibbon_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::newRow("English interface") << true;
+    QTest::newRow("Czech interface") << false;
+}
+
+// The File tab's print group: print and preview reach the window's report
+// link, the preview keeps its Czech title in both interface languages, and
+// page setup edits the document's section, not the link.
+void AppTest::printingFromTheRibbon()
+{
+    QFETCH(bool, english);
+    installData(english, true);
+    ScriptedUiHost host;
+    Program p;
+    QCOMPARE(p.tabCaption("ZalozkaDomu"),
+             english ? QStringLiteral("Home") : QStringLiteral("Domů"));
+    QCOMPARE(p.form->dxComponentPrinterLink->component(), p.editor());
+    QCOMPARE(p.form->dxComponentPrinter->currentLink(), p.form->dxComponentPrinterLink);
+    BarManager *m = p.form->dxBarManager1;
+    for (const char *item : {"bSouborTisk", "bSouborNahledPredTiskem", "bSouborNastaveniTisku"})
+        QVERIFY2(m->item(QLatin1String(item))->action()->isEnabled(), item);
+
+    host.answerDialog({});
+    m->item(QStringLiteral("bSouborNahledPredTiskem"))->click();
+    QCOMPARE(host.questions().size(), 1);
+    QCOMPARE(host.questions().first().dialog, QStringLiteral("PrintPreviewDialog"));
+    QCOMPARE(host.questions().first().dialogTitle, QStringLiteral("Náhled před tiskem"));
+
+    const printing::PrinterPage link = p.form->dxComponentPrinterLink->printerPage();
+    host.answerDialog({{{QStringLiteral("landscape"), true}}, {}, true});
+    m->item(QStringLiteral("bSouborNastaveniTisku"))->click();
+    QCOMPARE(host.questions().last().dialog, QStringLiteral("PageSetupDialog"));
+    QCOMPARE(p.editor()->document()->sectionProperties(0).orientation, PageOrientation::Landscape);
+    QCOMPARE(p.form->dxComponentPrinterLink->printerPage(), link);
+    QCOMPARE(host.unexpectedQuestions(), 0);
 }
 
 void AppTest::spellingScreenshots()

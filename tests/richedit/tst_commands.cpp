@@ -104,6 +104,9 @@ private slots:
     void insertPictureTextBoxAndTable();
     void fontDialog();
     void paragraphDialog();
+    void pageSetupDialog();
+    void pageSetupRefusesWhatDoesNotFit_data();
+    void pageSetupRefusesWhatDoesNotFit();
     void bookmarkDialog();
     void hyperlinkDialog();
     void editStyleDialog();
@@ -939,6 +942,115 @@ void CommandsTest::paragraphDialog()
     doc->undo();
     QVERIFY(!doc->isModified());
     QCOMPARE(host.unexpectedQuestions(), 0);
+}
+
+// Page setup of the caret's section, then of the whole document at the
+// paper page; each one undo step, and only what was changed is applied.
+void CommandsTest::pageSetupDialog()
+{
+    RichEditControl control;
+    control.setMeasurementUnit(MeasurementUnit::Centimeter);
+    RichEditDocument *doc = control.document();
+    doc->insertText({MainStoryId, 0}, QStringLiteral("one"));
+    doc->insertSectionBreak(3, SectionBreakType::NextPage);
+    doc->insertText({MainStoryId, doc->mainStory()->characterCount() - 1}, QStringLiteral("two"));
+    doc->setSelections({{MainStoryId, 1, 0}}, {MainStoryId, 1});
+    const SectionProperties first = doc->sectionProperties(0);
+    const SectionProperties second = doc->sectionProperties(1);
+    doc->setModified(false);
+
+    ScriptedUiHost host;
+    // The paper turns first (its margins with it), then the typed margins.
+    host.answerDialog({{{QStringLiteral("landscape"), true},
+                        {QStringLiteral("top"), QStringLiteral("2")},
+                        {QStringLiteral("left"), QStringLiteral("1 in")},
+                        {QStringLiteral("sectionStart"), QStringLiteral("Odd page")},
+                        {QStringLiteral("differentFirstPage"), true},
+                        {QStringLiteral("columns"), 2},
+                        {QStringLiteral("columnSpacing"), QStringLiteral("1 cm")}},
+                       {},
+                       true});
+    run(QStringLiteral("ShowPageSetupForm"));
+    QCOMPARE(host.questions().last().dialog, QStringLiteral("PageSetupDialog"));
+    SectionProperties p = doc->sectionProperties(0);
+    QCOMPARE(p.orientation, PageOrientation::Landscape);
+    QCOMPARE(p.pageWidth, first.pageHeight);
+    QCOMPARE(p.pageHeight, first.pageWidth);
+    QCOMPARE(p.margins.top, 1134);
+    QCOMPARE(p.margins.left, 1440);
+    QCOMPARE(p.margins.right, first.margins.bottom); // turned with the paper
+    QCOMPARE(p.breakType, SectionBreakType::OddPage);
+    QVERIFY(p.differentFirstPage);
+    QCOMPARE(p.columns.count, 2);
+    QCOMPARE(p.columns.spacing, 567);
+    QCOMPARE(doc->sectionProperties(1), second);
+    QVERIFY(control.isModified());
+    control.undo();
+    QCOMPARE(doc->sectionProperties(0), first);
+    QVERIFY(!control.isModified());
+
+    // The paper page, for the whole document: A4 everywhere, the rest kept.
+    host.answerDialog({{{QStringLiteral("paperSize"), QStringLiteral("A4")},
+                        {QStringLiteral("applyTo"), QStringLiteral("Whole document")}},
+                       {},
+                       true});
+    run(QStringLiteral("ShowPagePaperSetupForm"));
+    for (int i = 0; i < 2; ++i) {
+        p = doc->sectionProperties(i);
+        QCOMPARE(p.pageWidth, 11906);
+        QCOMPARE(p.pageHeight, 16838);
+        QCOMPARE(p.margins, (i == 0 ? first : second).margins);
+    }
+    control.undo();
+    QCOMPARE(doc->sectionProperties(0), first);
+    QCOMPARE(doc->sectionProperties(1), second);
+    QCOMPARE(host.unexpectedQuestions(), 0);
+}
+
+void CommandsTest::pageSetupRefusesWhatDoesNotFit_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no length") << "left"
+                               << "wide"
+                               << "The left margin is no length: “wide”.";
+    QTest::newRow("negative") << "gutter"
+                              << "-1"
+                              << "The gutter cannot be negative: “-1”.";
+    QTest::newRow("margins wider than the paper")
+        << "right"
+        << "8 in"
+        << "The left and right margins and the gutter leave no room";
+    QTest::newRow("margins taller than the paper") << "bottom"
+                                                   << "10.5 in"
+                                                   << "The top and bottom margins leave no room";
+    QTest::newRow("paper too large") << "pageHeight"
+                                     << "23 in"
+                                     << "The paper must be between";
+    QTest::newRow("too many columns") << "columns"
+                                      << "40"
+                                      << "40 columns with that spacing";
+}
+
+// A value that cannot be taken is refused with what and where; the dialog
+// stays open and Cancel leaves the section as it was.
+void CommandsTest::pageSetupRefusesWhatDoesNotFit()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    RichEditControl control;
+    control.setMeasurementUnit(MeasurementUnit::Inch);
+    const SectionProperties before = control.document()->sectionProperties(0);
+    ScriptedUiHost host;
+    host.answerDialog(
+        {{{field, field == u"columns" ? QVariant(value.toInt()) : QVariant(value)}}, {}, true});
+    run(QStringLiteral("ShowPageSetupForm"));
+    QCOMPARE(host.messages().size(), 1);
+    QVERIFY2(host.messages().first().text.startsWith(message),
+             qPrintable(host.messages().first().text));
+    QCOMPARE(control.document()->sectionProperties(0), before);
 }
 
 void CommandsTest::bookmarkDialog()

@@ -41,6 +41,7 @@ CommandRegistry::CommandRegistry()
     addSearchCommands(*this);
     addInsertCommands(*this);
     addDialogCommands(*this);
+    addPageSetupCommands(*this);
     addTableCommands(*this);
     addReferenceCommands(*this);
     addFloatingObjectCommands(*this);

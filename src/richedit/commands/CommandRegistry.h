@@ -57,6 +57,7 @@ void addHeaderFooterCommands(CommandRegistry &registry);
 void addSearchCommands(CommandRegistry &registry);
 void addInsertCommands(CommandRegistry &registry);
 void addDialogCommands(CommandRegistry &registry);
+void addPageSetupCommands(CommandRegistry &registry);
 void addTableCommands(CommandRegistry &registry);
 void addReferenceCommands(CommandRegistry &registry);
 void addFloatingObjectCommands(CommandRegistry &registry);

@@ -33,6 +33,8 @@ LengthEdit::LengthEdit(MeasurementUnit unit, QWidget *parent) : QLineEdit(parent
 void LengthEdit::setTwips(std::optional<int> twips)
 {
     setText(twips ? format(*twips, m_unit) : QString());
+    m_set = twips;
+    m_setText = text();
 }
 
 std::optional<int> LengthEdit::twips(bool *ok) const
@@ -41,6 +43,8 @@ std::optional<int> LengthEdit::twips(bool *ok) const
         *ok = true;
     if (text().trimmed().isEmpty())
         return std::nullopt;
+    if (m_set && text() == m_setText)
+        return m_set;
     const std::optional<int> value = parse(text(), m_unit);
     if (ok)
         *ok = value.has_value();

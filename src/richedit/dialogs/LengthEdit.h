@@ -28,6 +28,10 @@ public:
 
 private:
     MeasurementUnit m_unit;
+    // The value last set and the text showing it: an untouched box gives
+    // back exactly that value, not its rounded text read again.
+    std::optional<int> m_set;
+    QString m_setText;
 };
 
 } // namespace richedit

@@ -556,11 +556,12 @@ int Editor::sectionAtCaret() const
 }
 
 void Editor::changeSections(const QString &undoText,
-                            const std::function<void(SectionProperties &)> &change)
+                            const std::function<void(SectionProperties &)> &change,
+                            SectionScope scope)
 {
-    int first = sectionAtCaret();
-    int last = first;
-    if (m_document->caretPosition().story == MainStoryId) {
+    int first = scope == SectionScope::Document ? 0 : sectionAtCaret();
+    int last = scope == SectionScope::Document ? m_document->sectionCount() - 1 : first;
+    if (scope == SectionScope::Selected && m_document->caretPosition().story == MainStoryId) {
         for (const DocumentRange &r : m_document->selections()) {
             QTextDocument *story = m_document->mainStory();
             first = std::min(first, m_document->sectionOfBlock(story->findBlock(r.start)));

@@ -74,9 +74,15 @@ public:
     // Which section's header or footer is being edited: a linked one is
     // shown by several.
     void setStorySection(int section) { m_storySection = section; }
-    // Changes every section the selection touches.
+    // Which sections a section change reaches.
+    enum class SectionScope
+    {
+        Selected, // every section the selection touches
+        Document  // every section of the document
+    };
     void changeSections(const QString &undoText,
-                        const std::function<void(SectionProperties &)> &change);
+                        const std::function<void(SectionProperties &)> &change,
+                        SectionScope scope = SectionScope::Selected);
     // Changes document-wide settings.
     void changeSettings(const QString &undoText,
                         const std::function<void(DocumentSettings &)> &change);
