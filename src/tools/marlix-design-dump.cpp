@@ -14,6 +14,7 @@
 #include "ribbon/Ribbon.h"
 #include "ribbon/RibbonDesignLoader.h"
 #include "ribbon/RibbonTab.h"
+#include "spelling/SpellingCommands.h"
 #include "richedit/commands/CommandRegistry.h"
 
 #include <QApplication>
@@ -148,6 +149,7 @@ int main(int argc, char **argv)
         Ribbon ribbon(&manager);
         // The program's command set: the editor's and the printing system's.
         printing::registerPrintCommands();
+        spelling::addSpellingCommands();
         richedit::CommandRegistry &registry = richedit::CommandRegistry::instance();
         const auto factory = [&registry](const QString &commandClass, const QString &,
                                          QObject *owner) -> QAction * {
