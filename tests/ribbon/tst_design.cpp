@@ -471,8 +471,12 @@ void TestRibbonDesign::dumpToolPrintsTheLoadedDesign()
     QVERIFY(bold.value(QLatin1String("built")).toBool());
     QCOMPARE(bold.value(QLatin1String("caption")).toString(), QStringLiteral("Bold"));
     const QJsonObject spelling = byName.value(QStringLiteral("acRevizePravopis"));
-    QVERIFY(!spelling.value(QLatin1String("built")).toBool());
+    QVERIFY(spelling.value(QLatin1String("built")).toBool());
     QCOMPARE(spelling.value(QLatin1String("caption")).toString(), QStringLiteral("Spelling"));
+    // A class not built yet shows a caption a user can read, not its name.
+    const QJsonObject split = byName.value(QStringLiteral("acRozlozeniTabulkyRozdelitTabulku"));
+    QVERIFY(!split.value(QLatin1String("built")).toBool());
+    QCOMPARE(split.value(QLatin1String("caption")).toString(), QStringLiteral("Split Table"));
 
     QProcess broken;
     broken.start(QStringLiteral(MARLIX_DESIGN_DUMP), {QStringLiteral("/nonexistent/design.json")});

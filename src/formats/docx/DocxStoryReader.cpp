@@ -7,9 +7,9 @@
 #include "richedit/model/RichEditDocument.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QTextDocument>
 #include <QTextImageFormat>
-#include <QScopeGuard>
 #include <QTextTable>
 
 #include <algorithm>
@@ -228,8 +228,8 @@ void DocxStoryReader::readParagraph()
         const bool framed = frame && !sectionEnd;
         if (framed)
             enterFrame(*frame, frameKey);
-        p.block = m_reader.paragraphFormat(
-            style, m_tableStyles.isEmpty() ? QString() : m_tableStyles.last());
+        p.block = m_reader.paragraphFormat(style, m_tableStyles.isEmpty() ? QString()
+                                                                          : m_tableStyles.last());
         if (numId >= 0 || level >= 0) {
             const int list = numId >= 0 ? numId : p.block.intProperty(ModelProperty::ListInstance);
             const int l = level >= 0 ? level : p.block.intProperty(ModelProperty::ListLevel);
@@ -290,6 +290,18 @@ void DocxStoryReader::readParagraph()
     if (!started)
         start();
     flush();
+    // A paragraph holding nothing but a break gives way: the paragraph after
+    // it starts the new page (or column), as LibreOffice lays it out.
+    if (m_onlyBreak && m_cursor.block().length() <= 1 && m_deferredBreak == Break::None &&
+        m_storyId == body.story && m_storyId == MainStoryId && !sectionEnd &&
+        !m_cursor.currentTable()) {
+        m_carriedBreak =
+            m_cursor.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore
+                ? Break::Page
+                : Break::Column;
+        m_carriedStory = m_storyId;
+        m_blockFresh = true;
+    }
     if (m_deferredBreak != Break::None) {
         if (m_storyId == body.story && !sectionEnd && !m_cursor.currentTable()) {
             m_carriedBreak = m_deferredBreak;
@@ -678,6 +690,7 @@ static void setBreak(QTextBlockFormat *f, bool page)
 void DocxStoryReader::startBlock(QTextBlockFormat block, const QTextCharFormat &chars)
 {
     flush();
+    m_onlyBreak = false;
     if (m_carriedBreak != Break::None && m_storyId == m_carriedStory) {
         setBreak(&block, m_carriedBreak == Break::Page);
         m_carriedBreak = Break::None;
@@ -699,6 +712,7 @@ void DocxStoryReader::breakBlock(bool page)
         QTextBlockFormat f = m_cursor.blockFormat();
         setBreak(&f, page);
         m_cursor.setBlockFormat(f);
+        m_onlyBreak = true;
         return;
     }
     m_deferredBreak = page ? Break::Page : Break::Column;
