@@ -203,6 +203,14 @@ qreal lineBoxHeight(const QTextLine &line, qreal text, const QTextBlockFormat &f
 
 } // namespace
 
+qreal BlockShaper::lineHeight(const QTextLine &line, qreal text, const QTextBlockFormat &format,
+                              const QFont &font)
+{
+    const qreal gapEm = lineGapEm(font);
+    const qreal fontGap = gapEm < 0 ? -1 : gapEm * font.pointSizeF() * LayoutDpi / 72.0;
+    return lineBoxHeight(line, text, format, fontGap, 0);
+}
+
 qreal BlockShaper::leftIndent(const QTextBlock &block)
 {
     return block.blockFormat().leftMargin();

@@ -5,6 +5,9 @@
 #include <functional>
 #include <vector>
 
+class QTextLine;
+class QFont;
+
 namespace richedit {
 
 class RichEditDocument;
@@ -59,6 +62,12 @@ public:
     static const ShapedBlock *current(const QTextBlock &block);
     // The cached shape, or null when the block needs shaping.
     static const ShapedBlock *cached(const QTextBlock &block, qreal width, qreal gridPitch = 0);
+
+    // The height word processors give a line of `text` twips (ascent plus
+    // descent) in a paragraph of `format` whose first run's font is `font`:
+    // the font's own line gap, then the paragraph's line spacing.
+    static qreal lineHeight(const QTextLine &line, qreal text, const QTextBlockFormat &format,
+                            const QFont &font);
 
     // Indents of the block's text for the first and the other lines.
     static qreal firstLineIndent(const QTextBlock &block);

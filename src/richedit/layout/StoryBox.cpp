@@ -1,5 +1,7 @@
 #include "StoryBox.h"
 
+#include "BlockShaper.h"
+
 #include "CellPainter.h"
 #include "DisplayFormats.h"
 #include "LayoutDevice.h"
@@ -189,6 +191,10 @@ qreal StoryBox::layoutBlock(const QTextBlock &b, const QTextBlock &previous, qre
          ParagraphBorders::roomAbove(b);
     const qreal top = y;
     qreal lineY = 0;
+    // Lines as tall as in the body: the font's own gap, the line spacing.
+    QFont font = b.charFormat().font();
+    if (QTextBlock::iterator it = b.begin(); !it.atEnd())
+        font = it.fragment().charFormat().font();
     layout->beginLayout();
     for (int i = 0;; ++i) {
         QTextLine line = layout->createLine();
@@ -196,8 +202,10 @@ qreal StoryBox::layoutBlock(const QTextBlock &b, const QTextBlock &previous, qre
             break;
         const qreal indent = bf.leftMargin() + (i == 0 ? bf.textIndent() : 0);
         line.setLineWidth(std::max<qreal>(1, width - indent - bf.rightMargin()));
-        line.setPosition(QPointF(indent, lineY));
-        lineY += line.ascent() + line.descent() + std::max<qreal>(0, line.leading());
+        const qreal h = BlockShaper::lineHeight(line, line.ascent() + line.descent(), bf, font);
+        // Extra spacing goes above the text, as in the body.
+        line.setPosition(QPointF(indent, lineY + h - line.ascent() - line.descent()));
+        lineY += h;
         m_naturalWidth = std::max(m_naturalWidth, x + indent + line.naturalTextWidth());
     }
     layout->endLayout();
