@@ -149,6 +149,30 @@ public:
         return own;
     }
 
+    // The height of the line's text alone, when it holds pictures or
+    // raised text besides (line spacing scales that part only); -1 when
+    // the whole line is text.
+    qreal textPart(const QTextLine &line) const
+    {
+        if (m_qtOnly || m_boxes.empty())
+            return -1;
+        const int from = line.textStart();
+        const int to = from + line.textLength();
+        qreal text = 0;
+        bool other = false;
+        for (const Box &b : m_boxes) {
+            if (b.end <= from || b.start >= to)
+                continue;
+            if (b.own)
+                text = std::max(text, b.metrics.first + b.metrics.second);
+            else
+                other = true;
+        }
+        if (!other)
+            return -1;
+        return text > 0 ? text : std::max<qreal>(0, m_first.first + m_first.second);
+    }
+
 private:
     struct Box
     {
@@ -180,7 +204,7 @@ private:
 // exactly. `fontGap` is the paragraph font's gap in twips, < 0 when unknown;
 // `text` the line's ascent plus descent.
 qreal lineBoxHeight(const QTextLine &line, qreal text, const QTextBlockFormat &f, qreal fontGap,
-                    qreal pitch)
+                    qreal pitch, qreal textPart = -1)
 {
     const qreal leading = std::max<qreal>(0, line.leading());
     const qreal gap = fontGap < 0 ? leading : std::min(leading, fontGap);
@@ -192,6 +216,9 @@ qreal lineBoxHeight(const QTextLine &line, qreal text, const QTextBlockFormat &f
     const qreal value = f.doubleProperty(ModelProperty::LineSpacingValue);
     switch (rule) {
     case LineSpacing::Multiple:
+        // A picture in the line is not stretched with the text's spacing.
+        if (value > 0 && textPart >= 0)
+            return natural + textPart * (value - 1);
         return value > 0 ? natural * value : natural;
     case LineSpacing::AtLeast:
         return std::max(natural, value);
@@ -335,7 +362,7 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
         line.setPosition(QPointF(x, y));
         line.setLineWidth(w);
         auto [ascent, descent] = metrics.of(line);
-        qreal h = lineBoxHeight(line, ascent + descent, f, fontGap, pitch);
+        qreal h = lineBoxHeight(line, ascent + descent, f, fontGap, pitch, metrics.textPart(line));
         if (spanAt) {
             // Objects may narrow the line or push it below them; the line's
             // height may change with its width, so settle it in a few steps.
@@ -355,7 +382,8 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
                 line.setPosition(QPointF(x, y));
                 line.setLineWidth(w);
                 std::tie(ascent, descent) = metrics.of(line);
-                h = lineBoxHeight(line, ascent + descent, f, fontGap, pitch);
+                h = lineBoxHeight(line, ascent + descent, f, fontGap, pitch,
+                                  metrics.textPart(line));
             }
         }
         // Extra line spacing goes above the text, as word processors do:
