@@ -93,6 +93,7 @@ private slots:
     void docxFieldsBookmarksLinksAndSettings();
     void docxMisnestedFieldsOpen_data();
     void docxMisnestedFieldsOpen();
+    void docxLaidOutAsLibreOffice();
 };
 
 void TestFormats::registryFiltersAndDetection()
@@ -875,3 +876,66 @@ void TestFormats::docxFieldsBookmarksLinksAndSettings()
 
 QTEST_MAIN(TestFormats)
 #include "tst_formats.moc"
+
+// What DOCX leaves implicit, read as LibreOffice lays it out: a table
+// style's paragraph spacing under the cell text's own style, a paragraph
+// holding only a page break giving way to the next, and an inch of margin
+// where a section states none.
+void TestFormats::docxLaidOutAsLibreOffice()
+{
+    const QByteArray styles =
+        QByteArray("<w:styles ") + W +
+        "><w:docDefaults><w:pPrDefault><w:pPr><w:spacing w:after=\"160\" w:line=\"259\" "
+        "w:lineRule=\"auto\"/></w:pPr></w:pPrDefault></w:docDefaults>"
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name "
+        "w:val=\"Normal\"/></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Spaced\"><w:name w:val=\"Spaced\"/>"
+        "<w:pPr><w:spacing w:after=\"400\"/></w:pPr></w:style>"
+        "<w:style w:type=\"table\" w:styleId=\"TableGrid\"><w:name w:val=\"Table Grid\"/>"
+        "<w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/></w:pPr></w:style>"
+        "</w:styles>";
+    const QByteArray content =
+        "<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/></w:tblPr><w:tblGrid><w:gridCol "
+        "w:w=\"4000\"/>"
+        "</w:tblGrid><w:tr><w:tc><w:p><w:r><w:t>cell</w:t></w:r></w:p>"
+        "<w:p><w:pPr><w:pStyle w:val=\"Spaced\"/></w:pPr><w:r><w:t>own style</w:t></w:r></w:p>"
+        "</w:tc></w:tr></w:tbl>"
+        "<w:p><w:r><w:t>first page</w:t></w:r></w:p>"
+        "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>"
+        "<w:p><w:r><w:t>second page</w:t></w:r></w:p>"
+        "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/></w:sectPr>";
+    QTemporaryDir dir;
+    const QString path = writeFile(
+        dir, QStringLiteral("implicit.docx"),
+        package({{QStringLiteral("word/document.xml"), body(content)},
+                 {QStringLiteral("word/_rels/document.xml.rels"), rels({{"styles", "styles.xml"}})},
+                 {QStringLiteral("word/styles.xml"), styles}}));
+    RichEditDocument d;
+    QString error;
+    QVERIFY2(DocumentFile::open(path, &d, &error), qPrintable(error));
+    QStringList texts;
+    QList<QTextBlockFormat> formats;
+    for (QTextBlock b = d.mainStory()->begin(); b.isValid(); b = b.next()) {
+        texts.append(b.text());
+        formats.append(b.blockFormat());
+    }
+    // The paragraph that held only the break is gone; the next starts the page.
+    QCOMPARE(texts.indexOf(QStringLiteral("second page")),
+             texts.indexOf(QStringLiteral("first page")) + 1);
+    const auto at = [&](const QString &text) { return formats[texts.indexOf(text)]; };
+    // Table style over the defaults, the paragraph's own style over both.
+    QCOMPARE(at(QStringLiteral("cell")).bottomMargin(), 0.0);
+    QCOMPARE(at(QStringLiteral("own style")).bottomMargin(), 400.0);
+    QCOMPARE(at(QStringLiteral("first page")).bottomMargin(), 160.0);
+    QVERIFY(at(QStringLiteral("second page")).pageBreakPolicy() &
+            QTextFormat::PageBreak_AlwaysBefore);
+    QCOMPARE(d.sectionProperties(0).margins.left, 1440);
+    QCOMPARE(d.sectionProperties(0).margins.right, 1440);
+
+    // Saved and read again, the page still starts at the same paragraph.
+    const QString copy = dir.filePath(QStringLiteral("copy.docx"));
+    QVERIFY2(DocumentFile::save(copy, d, nullptr, &error), qPrintable(error));
+    RichEditDocument again;
+    QVERIFY2(DocumentFile::open(copy, &again, &error), qPrintable(error));
+    QCOMPARE(mainText(again), mainText(d));
+}

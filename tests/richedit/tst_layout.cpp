@@ -111,6 +111,7 @@ class LayoutTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void linesAsWordProcessorsMeasureThem();
     void portraitAndLandscapeSections();
     void oddPageBreakInsertsBlankPage();
     void headerShowsPageNumbersAndFirstPageDiffers();
@@ -1236,6 +1237,53 @@ void LayoutTest::pdfNumbers()
     QByteArray out;
     PdfSyntax::number(&out, value, decimals);
     QCOMPARE(out, written);
+}
+
+// A font standing in for letters the run's font lacks does not make the
+// line taller; a picture in a paragraph with multiple spacing is not
+// stretched with its text; a table at a percentage of the text spans it.
+void LayoutTest::linesAsWordProcessorsMeasureThem()
+{
+    Fixture f;
+    QTextCursor c(f.main());
+    QTextCharFormat title;
+    title.setFontFamilies({QStringLiteral("Caladea")});
+    title.setFontPointSize(26);
+    c.insertText(QStringLiteral("Title Hxg"), title);
+    c.insertBlock();
+    c.insertText(QStringLiteral("Начало Работы"), title);
+    QTextBlockFormat spaced;
+    spaced.setProperty(ModelProperty::LineSpacingRule, int(LineSpacing::Multiple));
+    spaced.setProperty(ModelProperty::LineSpacingValue, 1.5);
+    c.insertBlock(spaced, QTextCharFormat());
+    f.doc.insertInlinePicture({MainStoryId, c.position()}, QStringLiteral("missing"),
+                              QSizeF(2880, 2880));
+    c.movePosition(QTextCursor::End);
+    QTextTableFormat tf;
+    tf.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    tf.setColumnWidthConstraints(
+        {QTextLength(QTextLength::FixedLength, 1000), QTextLength(QTextLength::FixedLength, 3000)});
+    tf.setProperty(ModelProperty::TableAutoFit, int(TableAutoFit::Fixed));
+    c.insertTable(1, 2, tf);
+    f.layout->layoutAll();
+    const LayoutPage &page = f.layout->page(0);
+    std::vector<qreal> heights;
+    for (const PlacedLines &l : page.lines)
+        heights.push_back(l.bottom - l.top);
+
+    const QRawFont caladea = QRawFont::fromFont(QFont(QStringLiteral("Caladea"), 26));
+    if (caladea.familyName() == QLatin1String("Caladea") &&
+        !caladea.supportsCharacter(QChar(0x041D)))
+        QCOMPARE(heights[1], heights[0]);
+    // The picture's line: its height (and half its text's, had it any), not 1.5 times
+    // the picture.
+    QVERIFY2(heights[2] >= 2880 && heights[2] < 2880 * 1.1,
+             qPrintable(QString::number(heights[2])));
+    // Fixed columns of 1000 and 3000 twips scaled to the text's width, 1:3.
+    QCOMPARE(int(page.cells.size()), 2);
+    const qreal width = page.cells[0].rect.width() + page.cells[1].rect.width();
+    QVERIFY(qAbs(width - page.bodyRect.width()) < 2);
+    QVERIFY(qAbs(page.cells[1].rect.width() - 3 * page.cells[0].rect.width()) < 2);
 }
 
 QTEST_MAIN(LayoutTest)

@@ -290,15 +290,14 @@ void DocxStoryReader::readParagraph()
     if (!started)
         start();
     flush();
-    // A paragraph holding nothing but a break gives way: the paragraph after
-    // it starts the new page (or column), as LibreOffice lays it out.
+    // A paragraph holding nothing but a page break gives way: the paragraph
+    // after it starts the new page, as LibreOffice lays it out.
     if (m_onlyBreak && m_cursor.block().length() <= 1 && m_deferredBreak == Break::None &&
         m_storyId == body.story && m_storyId == MainStoryId && !sectionEnd &&
-        !m_cursor.currentTable()) {
-        m_carriedBreak =
-            m_cursor.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore
-                ? Break::Page
-                : Break::Column;
+        !m_cursor.currentTable() &&
+        (m_cursor.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) &&
+        !m_cursor.blockFormat().boolProperty(ModelProperty::ColumnBreakBefore)) {
+        m_carriedBreak = Break::Page;
         m_carriedStory = m_storyId;
         m_blockFresh = true;
     }
@@ -736,6 +735,16 @@ void DocxStoryReader::dropCarriedBreak()
 {
     if (m_carriedBreak == Break::None)
         return;
+    // No paragraph took the break over (a table or the story's end comes
+    // next): the empty paragraph that held it keeps it.
+    if (m_blockFresh && m_cursor.block().length() <= 1 && m_storyId == m_carriedStory) {
+        QTextBlockFormat f = m_cursor.blockFormat();
+        setBreak(&f, m_carriedBreak == Break::Page);
+        m_cursor.setBlockFormat(f);
+        m_carriedBreak = Break::None;
+        m_blockFresh = false;
+        return;
+    }
     m_deferredBreak = m_carriedBreak;
     m_carriedBreak = Break::None;
     applyDeferredBreak();

@@ -184,9 +184,12 @@ void DocxStoryWriter::writeParagraph(const QTextBlock &block, bool nextIsParagra
             base.setTextIndent(-l.hanging);
         }
     }
-    // A direct page or column break is a break character, as Word makes it.
+    // A direct page or column break is a break character, as Word makes it;
+    // an empty paragraph starting a page says so in its properties, since a
+    // paragraph holding only a break gives way to the next one when read.
     const bool pageBreak = (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) &&
-                           !(base.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+                           !(base.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) &&
+                           block.length() > 1;
     if (pageBreak)
         f.setPageBreakPolicy(base.pageBreakPolicy());
     const bool columnBreak = f.boolProperty(ModelProperty::ColumnBreakBefore);
