@@ -111,6 +111,7 @@ class LayoutTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void columnsBalanceBeforeContinuousBreak();
     void linesAsWordProcessorsMeasureThem();
     void portraitAndLandscapeSections();
     void oddPageBreakInsertsBlankPage();
@@ -1284,6 +1285,52 @@ void LayoutTest::linesAsWordProcessorsMeasureThem()
     const qreal width = page.cells[0].rect.width() + page.cells[1].rect.width();
     QVERIFY(qAbs(width - page.bodyRect.width()) < 2);
     QVERIFY(qAbs(page.cells[1].rect.width() - 3 * page.cells[0].rect.width()) < 2);
+}
+
+// Two columns ended by a continuous section break share their text: the
+// second column starts at the top and both end near the same height.
+void LayoutTest::columnsBalanceBeforeContinuousBreak()
+{
+    Fixture f;
+    paragraphs(f.main(), 4, 40);
+    SectionProperties twoColumns = f.doc.sectionProperties(0);
+    twoColumns.columns.count = 2;
+    sectionBreak(f.doc, twoColumns);
+    paragraph(f.main(), QStringLiteral("after the columns"));
+    SectionProperties after = twoColumns;
+    after.columns.count = 1;
+    after.breakType = SectionBreakType::Continuous;
+    f.doc.setFinalSectionProperties(after);
+    f.layout->layoutAll();
+    QCOMPARE(f.layout->laidOutPageCount(), 1);
+    const LayoutPage &page = f.layout->page(0);
+    const qreal middle = page.bodyRect.center().x();
+    qreal leftBottom = 0;
+    qreal rightBottom = 0;
+    qreal rightTop = page.bodyRect.bottom();
+    qreal lastTop = 0;
+    for (const PlacedLines &l : page.lines) {
+        if (l.block.text() == QLatin1String("after the columns")) {
+            lastTop = l.top;
+            continue;
+        }
+        if (l.areaLeft + l.areaWidth <= middle + 1) {
+            leftBottom = std::max(leftBottom, l.bottom);
+        } else {
+            rightBottom = std::max(rightBottom, l.bottom);
+            rightTop = std::min(rightTop, l.top);
+        }
+    }
+    QVERIFY(rightBottom > 0);
+    QCOMPARE(rightTop, page.bodyRect.top());
+    // Widow control may move a paragraph's last lines: neither column holds
+    // much more than half.
+    const qreal left = leftBottom - page.bodyRect.top();
+    const qreal right = rightBottom - page.bodyRect.top();
+    QVERIFY2(std::max(left, right) < 0.6 * (left + right),
+             qPrintable(QStringLiteral("%1 %2").arg(left).arg(right)));
+    // The next section's text goes on below both.
+    QVERIFY(lastTop >= std::max(leftBottom, rightBottom) - 1);
 }
 
 QTEST_MAIN(LayoutTest)

@@ -19,6 +19,33 @@
 namespace richedit {
 
 namespace {
+
+// What a page holds at a moment, to go back to it after a trial fill.
+struct PageMarks
+{
+    size_t lines = 0;
+    size_t cells = 0;
+    size_t objects = 0;
+    size_t lineNumbers = 0;
+    size_t footnotes = 0;
+    qreal footnoteHeight = 0;
+
+    static PageMarks of(const LayoutPage &page)
+    {
+        return {page.lines.size(),       page.cells.size(),     page.objects.size(),
+                page.lineNumbers.size(), page.footnotes.size(), page.footnoteHeight};
+    }
+    void restore(LayoutPage &page) const
+    {
+        page.lines.resize(lines);
+        page.cells.resize(cells);
+        page.objects.resize(objects);
+        page.lineNumbers.resize(lineNumbers);
+        page.footnotes.resize(footnotes);
+        page.footnoteHeight = footnoteHeight;
+    }
+};
+
 constexpr int ContinuousPadding = 144;
 // Pages laid out at once after an edit before the rest is left to idle time.
 constexpr int MaxPagesPerEdit = 40;
@@ -422,16 +449,52 @@ LayoutPage PaginatedLayout::buildPage(const PageState &in, PageState *out)
         while (true) {
             const SectionProperties region = section == in.section ? setup : setupOf(section);
             const int columns = std::max(1, region.columns.count);
+            // Fills the region's columns down to `bottom`.
+            const FlowPosition regionStart = pos;
+            const LineCounter counterAtStart = passCounter;
+            const auto fillColumns = [&](qreal bottom, FlowPosition *at, qreal *lowest) {
+                FillResult last;
+                *at = regionStart;
+                *lowest = regionTop;
+                for (int col = 0; col < columns; ++col) {
+                    const FillArea area{qreal(setup.margins.left + region.columnLeft(col)),
+                                        qreal(region.columnWidth(col)), regionTop, bottom};
+                    last = filler.fill(*at, area, pageTop && col == 0, &passCounter);
+                    *at = last.next;
+                    *lowest = std::max(*lowest, last.y);
+                    if (last.stop != FillStop::AreaFull && last.stop != FillStop::ColumnBreak)
+                        break;
+                }
+                return last;
+            };
+            const PageMarks marks = PageMarks::of(page);
             qreal regionBottom = regionTop;
-            FillResult r;
-            for (int col = 0; col < columns; ++col) {
-                const FillArea area{qreal(setup.margins.left + region.columnLeft(col)),
-                                    qreal(region.columnWidth(col)), regionTop, bodyBottom};
-                r = filler.fill(pos, area, pageTop && col == 0, &passCounter);
-                pos = r.next;
-                regionBottom = std::max(regionBottom, r.y);
-                if (r.stop != FillStop::AreaFull && r.stop != FillStop::ColumnBreak)
-                    break;
+            FillResult r = fillColumns(bodyBottom, &pos, &regionBottom);
+            // Columns that end at a continuous section break on the page are
+            // balanced, as word processors do: the lowest bottom at which
+            // the section's text still fits in its columns.
+            if (paged && columns > 1 && r.stop == FillStop::SectionEnd &&
+                setupOf(section + 1).breakType == SectionBreakType::Continuous &&
+                regionBottom > regionTop) {
+                qreal fits = regionBottom;
+                qreal low = regionTop + (regionBottom - regionTop) / columns;
+                const auto attempt = [&](qreal bottom) {
+                    marks.restore(page);
+                    passCounter = counterAtStart;
+                    FlowPosition at;
+                    qreal lowest = regionTop;
+                    return fillColumns(bottom, &at, &lowest).stop == FillStop::SectionEnd;
+                };
+                for (int step = 0; step < 10 && fits - low > 20; ++step) {
+                    const qreal mid = (low + fits) / 2;
+                    if (attempt(mid))
+                        fits = mid;
+                    else
+                        low = mid;
+                }
+                marks.restore(page);
+                passCounter = counterAtStart;
+                r = fillColumns(fits, &pos, &regionBottom);
             }
             textEnd = regionBottom;
             if (r.stop == FillStop::SectionEnd) {
