@@ -348,7 +348,11 @@ void FlowFiller::registerObjects(const QTextBlock &block, qreal paragraphTop, co
             const QSizeF story = m_boxSize(obj->textBoxStory, text.width());
             if (dropCap)
                 w = story.width() + obj->insets.left() + obj->insets.right();
-            h = std::max(h, story.height() + obj->insets.top() + obj->insets.bottom());
+            const qreal fitted = story.height() + obj->insets.top() + obj->insets.bottom();
+            // A drawn text box resized to fit its text fits it both ways; a
+            // frame's height is a least one.
+            const bool fits = obj->growsWithText && !obj->paragraphFrame && !obj->floatingTable;
+            h = fits ? fitted : std::max(h, fitted);
         }
         switch (obj->horizontalRelativeTo) {
         case HorizontalRelativeTo::Margin:
