@@ -1,11 +1,15 @@
+#include "richedit/model/EnhancedMetafile.h"
+#include "richedit/model/ImageStore.h"
 #include "richedit/model/ListTable.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
+#include <QDataStream>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QtEndian>
 
 using namespace richedit;
 
@@ -13,6 +17,7 @@ class ModelTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void enhancedMetafilesDraw();
     void undoBackToCleanClearsModified();
     void undoCoversStoriesAndSideTablesInOneOrder();
     void typingAfterSaveIsModifiedAgain();
@@ -337,6 +342,50 @@ void ModelTest::tableStyleRegionsOfACell()
         names.insert(c.rgb(), QString::fromLatin1(name));
     }
     QCOMPARE(names.value(style.cellFormat(look, row, column, 4, 3).shading.rgb()), shading);
+}
+
+// A one-inch enhanced metafile with a black-outlined rectangle: header,
+// rectangle, end of file.
+static QByteArray rectangleMetafile()
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    const quint32 total = 88 + 24 + 20;
+    out << quint32(1) << quint32(88);                              // header record
+    out << qint32(0) << qint32(0) << qint32(95) << qint32(95);     // bounds, device units
+    out << qint32(0) << qint32(0) << qint32(2540) << qint32(2540); // frame, 0.01 mm
+    out << quint32(0x464D4520) << quint32(0x10000) << total << quint32(3);
+    out << quint16(1) << quint16(0) << quint32(0) << quint32(0) << quint32(0);
+    out << qint32(96) << qint32(96) << qint32(25) << qint32(25); // device, millimetres
+    out << quint32(43) << quint32(24);                           // rectangle
+    out << qint32(10) << qint32(10) << qint32(85) << qint32(85);
+    out << quint32(14) << quint32(20) << quint32(0) << quint32(16) << quint32(20); // end
+    return bytes;
+}
+
+void ModelTest::enhancedMetafilesDraw()
+{
+    const QByteArray emf = rectangleMetafile();
+    QVERIFY(EnhancedMetafile::isMetafile(emf));
+    QVERIFY(!EnhancedMetafile::isMetafile(QByteArray(100, 'x')));
+    QCOMPARE(EnhancedMetafile::size(emf), QSize(97, 97));
+    ImageStore store;
+    const QString id = store.add(emf, QStringLiteral("emf"));
+    QCOMPARE(store.pixelSize(id), QSize(97, 97));
+    const QImage image = store.image(id);
+    QVERIFY(!image.isNull());
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qAlpha(image.pixel(x, y)) > 128 && qGray(image.pixel(x, y)) < 100;
+    QVERIFY2(dark > 100, qPrintable(QString::number(dark)));
+    // Cut short or with a record claiming more than the file holds, it is
+    // refused, not read past its end.
+    QVERIFY(EnhancedMetafile::render(emf.left(100), QSize(50, 50)).isNull());
+    QByteArray lying = emf;
+    qToLittleEndian<quint32>(100000, lying.data() + 88 + 4);
+    QVERIFY(EnhancedMetafile::render(lying, QSize(50, 50)).isNull());
 }
 
 QTEST_MAIN(ModelTest)

@@ -1,5 +1,7 @@
 #include "ImageStore.h"
 
+#include "EnhancedMetafile.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QImageReader>
@@ -40,6 +42,13 @@ QImage ImageStore::image(const QString &id) const
             }();
             Q_UNUSED(raised);
             decoded = reader.read();
+        } else if (EnhancedMetafile::isMetafile(e->bytes)) {
+            // Vector pictures are drawn at twice their own size, sharp in
+            // print and at common zooms, within the same pixel bound.
+            QSize pixels = EnhancedMetafile::size(e->bytes) * 2;
+            if (qint64(pixels.width()) * pixels.height() > MaxPixels)
+                pixels.scale(4096, 4096, Qt::KeepAspectRatio);
+            decoded = EnhancedMetafile::render(e->bytes, pixels);
         }
     }
     m_decoded.insert(id, decoded);
@@ -51,6 +60,8 @@ QSize ImageStore::pixelSize(const QString &id) const
     auto e = m_entries.constFind(id);
     if (e == m_entries.cend())
         return QSize();
+    if (EnhancedMetafile::isMetafile(e->bytes))
+        return EnhancedMetafile::size(e->bytes);
     QByteArray bytes = e->bytes;
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);
