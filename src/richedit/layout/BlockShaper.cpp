@@ -68,6 +68,30 @@ qreal lineGapEm(const QFont &font)
     return gap;
 }
 
+// The line a font states for itself, in ems: its hhea ascent (with the
+// line gap, which goes above the text) and descent, or its OS/2 typographic
+// ones when it asks for those; zeros when its tables are missing.
+std::pair<qreal, qreal> statedLineEm(const QFont &font)
+{
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray hhea = raw.fontTable("hhea");
+    const QByteArray os2 = raw.fontTable("OS/2");
+    const QByteArray head = raw.fontTable("head");
+    auto s16 = [](const QByteArray &t, int at) {
+        return t.size() >= at + 2 ? qint16(quint16(uchar(t[at])) << 8 | uchar(t[at + 1])) : 0;
+    };
+    const int unitsPerEm = quint16(s16(head, 18));
+    if (unitsPerEm <= 0 || hhea.size() < 10)
+        return {0, 0};
+    const bool typo = os2.size() >= 74 && (quint16(s16(os2, 62)) & 0x80);
+    const int ascent = typo ? s16(os2, 68) : s16(hhea, 4);
+    const int descent = -(typo ? s16(os2, 70) : s16(hhea, 6));
+    const int gap = std::max<int>(0, typo ? s16(os2, 72) : s16(hhea, 8));
+    if (ascent <= 0 || descent < 0)
+        return {0, 0};
+    return {qreal(ascent + gap) / unitsPerEm, qreal(descent) / unitsPerEm};
+}
+
 // The height text of the block's runs takes above and below the baseline,
 // by the runs' own fonts: a font standing in for characters a run's font
 // lacks (Cyrillic in Cambria's stand-in) does not make the line taller, as
@@ -98,8 +122,21 @@ class RunMetrics
                 f.verticalAlignment() != QTextCharFormat::AlignNormal) {
                 known[index] = {-1, -1};
             } else {
-                const QFontMetricsF metrics(f.font(), layoutDevice());
-                known[index] = {std::max<qreal>(metrics.ascent(), 0.01), metrics.descent()};
+                const QFont font = f.font();
+                const QFontMetricsF metrics(font, layoutDevice());
+                qreal ascent = metrics.ascent();
+                qreal descent = metrics.descent();
+                // Some fonts (the URW stand-ins for Times and Helvetica) give
+                // Windows metrics far taller than the line they state:
+                // LibreOffice lays them out by the stated line.
+                const auto [statedAscent, statedDescent] = statedLineEm(font);
+                const qreal size = font.pointSizeF() * LayoutDpi / 72.0;
+                if (statedAscent > 0 && size > 0 &&
+                    (statedAscent + statedDescent) * size < ascent + descent - 0.5) {
+                    ascent = statedAscent * size;
+                    descent = statedDescent * size;
+                }
+                known[index] = {std::max<qreal>(ascent, 0.01), descent};
             }
         }
         return known[index];
@@ -125,8 +162,8 @@ public:
     {
         const std::pair<qreal, qreal> qt{line.ascent(), line.descent()};
         constexpr qreal Slack = 0.5; // twips
-        if (m_qtOnly || (m_first.first >= 0 && qt.first <= m_first.first + Slack &&
-                         qt.second <= m_first.second + Slack))
+        if (m_qtOnly ||
+            (m_first.first >= 0 && qt.first + qt.second <= m_first.first + m_first.second + Slack))
             return qt;
         if (m_boxes.empty())
             measureRuns();
@@ -143,8 +180,9 @@ public:
             own.second = std::max(own.second, b.metrics.second);
             any = true;
         }
-        // Never taller than Qt's: only stand-in fonts are left out.
-        if (!any || own.first > qt.first || own.second > qt.second)
+        // Never taller than Qt's: only stand-in fonts and overstated
+        // metrics are left out.
+        if (!any || own.first + own.second > qt.first + qt.second)
             return qt;
         return own;
     }

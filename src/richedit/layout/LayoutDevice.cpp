@@ -4,7 +4,34 @@
 #include <QTextFormat>
 #include <QTextOption>
 
+#include <fontconfig/fontconfig.h>
+
 namespace richedit {
+
+namespace {
+
+// Type 1 fonts carry no OpenType tables, so Qt measures their lines by their
+// bounding boxes: it picks the Type 1 "Nimbus Roman" for Times, where
+// fontconfig's own match and LibreOffice take its OpenType twin, whose lines
+// are a tenth shorter. Before any font is looked up, the program's font
+// configuration leaves Type 1 fonts out.
+const bool typeOneFontsLeftOut = [] {
+    static const char rules[] =
+        "<?xml version=\"1.0\"?><fontconfig><selectfont><rejectfont><pattern>"
+        "<patelt name=\"fontformat\"><string>Type 1</string></patelt>"
+        "</pattern></rejectfont></selectfont></fontconfig>";
+    FcConfig *config = FcInitLoadConfig();
+    if (!config)
+        return false;
+    if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8 *>(rules), FcTrue) ||
+        !FcConfigBuildFonts(config) || !FcConfigSetCurrent(config)) {
+        FcConfigDestroy(config);
+        return false;
+    }
+    return true;
+}();
+
+} // namespace
 
 QPaintDevice *layoutDevice()
 {
