@@ -1280,6 +1280,10 @@ void LayoutTest::linesAsWordProcessorsMeasureThem()
     // the picture.
     QVERIFY2(heights[2] >= 2880 && heights[2] < 2880 * 1.1,
              qPrintable(QString::number(heights[2])));
+    // Times resolves to an OpenType face, whose tables give its line.
+    const QRawFont times = QRawFont::fromFont(QFont(QStringLiteral("Times"), 12));
+    if (times.familyName().startsWith(QLatin1String("Nimbus Roman")))
+        QVERIFY(!times.fontTable("hhea").isEmpty());
     // Fixed columns of 1000 and 3000 twips scaled to the text's width, 1:3.
     QCOMPARE(int(page.cells.size()), 2);
     const qreal width = page.cells[0].rect.width() + page.cells[1].rect.width();
