@@ -296,6 +296,9 @@ inline QList<Hostile> hostileFiles(double scale)
     // A colspan made every row of its table 218 030 columns wide.
     add("html-colspan-widens-every-row", "html-colspan-widens-every-row.html", O::Opens, "",
         [] { return dataFile("html-colspan-widens-every-row.html"); });
+    // The same in a tag left open at the end of the page, which Qt still reads.
+    add("html-colspan-in-unfinished-tag", "html-colspan-in-unfinished-tag.html", O::Opens, "",
+        [] { return dataFile("html-colspan-in-unfinished-tag.html"); });
     return files;
 }
 

@@ -148,6 +148,18 @@ void TestHostile::hostileFiles()
         // The spanning cell and the one beside it.
         QCOMPARE(table->columns(), HtmlReader::MaxSpannedColumns + 1);
     }
+    if (h.name == u"html-colspan-in-unfinished-tag") {
+        int widest = 0;
+        for (QTextFrame *f : doc.mainStory()->rootFrame()->childFrames()) {
+            for (QTextFrame *inner : f->childFrames())
+                if (auto *t = qobject_cast<QTextTable *>(inner))
+                    widest = std::max(widest, t->columns());
+            if (auto *t = qobject_cast<QTextTable *>(f))
+                widest = std::max(widest, t->columns());
+        }
+        QVERIFY(widest > 0);
+        QVERIFY(widest <= HtmlReader::MaxSpannedColumns + 1);
+    }
 }
 
 void TestHostile::savedStringsAreCleaned_data()

@@ -280,8 +280,10 @@ QString HtmlReader::boundSpans(const QString &html)
     // A scan by hand, not a pattern: each '<' looks no further than the
     // next '>', so unfinished tags cost no time with the square of their number.
     for (qsizetype i = html.indexOf(u'<'); i >= 0; i = html.indexOf(u'<', i + 1)) {
+        // A tag left open at the end still reaches Qt, which reads its
+        // attributes to the end of the text.
         if (close < i && (close = html.indexOf(u'>', i)) < 0)
-            break; // no tag ends after here
+            close = n;
         const bool end = i + 1 < n && html[i + 1] == u'/';
         const qsizetype nameStart = i + (end ? 2 : 1);
         qsizetype p = nameStart;
