@@ -1,4 +1,5 @@
 #include "richedit/layout/DisplayFormats.h"
+#include "richedit/layout/PageCanvas.h"
 #include "richedit/layout/PagePainter.h"
 #include "richedit/layout/PaginatedLayout.h"
 #include "richedit/layout/PainterCanvas.h"
@@ -111,6 +112,7 @@ class LayoutTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void pageFieldsInTheBodyShowTheirPage();
     void columnsBalanceBeforeContinuousBreak();
     void linesAsWordProcessorsMeasureThem();
     void portraitAndLandscapeSections();
@@ -1335,6 +1337,56 @@ void LayoutTest::columnsBalanceBeforeContinuousBreak()
              qPrintable(QStringLiteral("%1 %2").arg(left).arg(right)));
     // The next section's text goes on below both.
     QVERIFY(lastTop >= std::max(leftBottom, rightBottom) - 1);
+}
+
+namespace {
+
+// Records the text a page shows, in drawing order.
+class TextCanvas : public PageCanvas
+{
+public:
+    QString text;
+    void save() override {}
+    void restore() override {}
+    void setOpacity(qreal) override {}
+    void clipRect(const QRectF &) override {}
+    void fillRect(const QRectF &, const QColor &) override {}
+    void strokeLine(const QLineF &, const QPen &) override {}
+    void strokeRect(const QRectF &, const QPen &) override {}
+    void drawImage(const QRectF &, const ImageStore &, const QString &) override {}
+    void drawGlyphRun(const QPointF &, const QGlyphRun &, QStringView shown,
+                      const QColor &) override
+    {
+        text += shown;
+    }
+};
+
+} // namespace
+
+// PAGE and NUMPAGES in the body show the page they are on, not their stored
+// result, on screen, in print and in PDF alike.
+void LayoutTest::pageFieldsInTheBodyShowTheirPage()
+{
+    Fixture f;
+    paragraph(f.main(), QStringLiteral("first"));
+    QTextBlockFormat breakBefore;
+    breakBefore.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTextCursor c(f.main());
+    c.movePosition(QTextCursor::End);
+    c.insertBlock(breakBefore);
+    c.insertText(QStringLiteral("Page "));
+    f.doc.insertField({MainStoryId, c.position()}, QStringLiteral(" PAGE "), QStringLiteral("1"));
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral(" of "), QTextCharFormat());
+    f.doc.insertField({MainStoryId, c.position()}, QStringLiteral(" NUMPAGES "),
+                      QStringLiteral("1"));
+    f.layout->layoutAll();
+    QCOMPARE(f.layout->laidOutPageCount(), 2);
+    TextCanvas canvas;
+    PagePainter(f.layout).paint(&canvas, f.layout->page(1), PagePainter::Options{});
+    QVERIFY2(canvas.text.contains(QLatin1String("Page 2 of 2")), qPrintable(canvas.text));
+    // The stored result is left as it was.
+    QVERIFY(f.main()->toPlainText().endsWith(QLatin1String("Page 1 of 1")));
 }
 
 QTEST_MAIN(LayoutTest)

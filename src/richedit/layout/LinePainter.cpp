@@ -1,5 +1,7 @@
 #include "LinePainter.h"
 
+#include "LayoutDevice.h"
+
 #include "PageCanvas.h"
 #include "richedit/model/ImageStore.h"
 #include "richedit/model/ModelProperty.h"
@@ -72,7 +74,8 @@ LinePainter::LinePainter(PageCanvas *canvas, const ImageStore *images)
 }
 
 void LinePainter::drawBlock(const QTextBlock &block, const QPointF &offset, int first, int count,
-                            const QList<QTextLayout::FormatRange> &highlights) const
+                            const QList<QTextLayout::FormatRange> &highlights,
+                            const std::vector<Substitute> &substitutes) const
 {
     // The block's text in pieces of one format: its fragments, under the
     // formats its layout adds on top, as QTextLayout::draw would show it.
@@ -94,7 +97,7 @@ void LinePainter::drawBlock(const QTextBlock &block, const QPointF &offset, int 
     const std::vector<Run> runs = painted(std::move(pieces));
     const QString text = block.text();
     for (int i = first; i < first + count; ++i)
-        drawLine(layout->lineAt(i), text, runs, offset, highlights);
+        drawLine(layout->lineAt(i), text, runs, offset, highlights, substitutes);
 }
 
 std::vector<LinePainter::Run> LinePainter::overlay(const std::vector<Run> &pieces,
@@ -174,8 +177,8 @@ std::pair<qreal, qreal> LinePainter::span(const QTextLine &line, int from, int t
 }
 
 void LinePainter::drawLine(const QTextLine &line, QStringView text, const std::vector<Run> &runs,
-                           const QPointF &offset,
-                           const QList<QTextLayout::FormatRange> &highlights) const
+                           const QPointF &offset, const QList<QTextLayout::FormatRange> &highlights,
+                           const std::vector<Substitute> &substitutes) const
 {
     const int start = line.textStart();
     int end = start + line.textLength();
@@ -197,13 +200,54 @@ void LinePainter::drawLine(const QTextLine &line, QStringView text, const std::v
         const int to = std::min(run.start + run.length, end);
         if (from >= to)
             continue;
-        if (run.format.objectType() == QTextFormat::ImageObject) {
-            for (int i = from; i < to; ++i)
-                drawPicture(line, run.format, i, offset);
-            continue;
+        // The run's text, but where a substitute stands, the substitute.
+        int at = from;
+        for (const Substitute &s : substitutes) {
+            if (s.start + s.length <= at || s.start >= to)
+                continue;
+            if (s.start > at)
+                drawRunPart(line, text, run, at, s.start, offset);
+            if (s.start >= from)
+                drawSubstitute(line, s, run.format, offset);
+            at = std::min(to, s.start + s.length);
         }
-        drawText(line, text, run, from, to, offset);
+        if (at < to)
+            drawRunPart(line, text, run, at, to, offset);
     }
+}
+
+void LinePainter::drawRunPart(const QTextLine &line, QStringView text, const Run &run, int from,
+                              int to, const QPointF &offset) const
+{
+    if (run.format.objectType() == QTextFormat::ImageObject) {
+        for (int i = from; i < to; ++i)
+            drawPicture(line, run.format, i, offset);
+        return;
+    }
+    drawText(line, text, run, from, to, offset);
+}
+
+void LinePainter::drawSubstitute(const QTextLine &line, const Substitute &substitute,
+                                 const QTextCharFormat &format, const QPointF &offset) const
+{
+    QTextLayout layout(substitute.text, format.font(), layoutDevice());
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.setFormats({QTextLayout::FormatRange{0, int(substitute.text.size()), format}});
+    layout.beginLayout();
+    QTextLine shown = layout.createLine();
+    if (shown.isValid())
+        shown.setLineWidth(1e6);
+    layout.endLayout();
+    if (!shown.isValid())
+        return;
+    // On the line's baseline, where the replaced text begins.
+    const qreal baseline = offset.y() + line.y() + line.ascent();
+    drawLayout(layout,
+               QPointF(offset.x() + line.cursorToX(substitute.start), baseline - shown.ascent()),
+               {});
 }
 
 void LinePainter::drawText(const QTextLine &line, QStringView text, const Run &run, int from,

@@ -3,6 +3,7 @@
 #include <QGlyphRun>
 #include <QList>
 #include <QPointF>
+#include <QString>
 #include <QTextLayout>
 
 #include <utility>
@@ -25,11 +26,22 @@ public:
     // `images` holds the inline pictures; without it they are grey boxes.
     LinePainter(PageCanvas *canvas, const ImageStore *images);
 
+    // Text shown in place of a range of the block, in the range's format,
+    // where the range begins: a page number field's value on its page.
+    struct Substitute
+    {
+        int start = 0;
+        int length = 0;
+        QString text;
+    };
+
     // Lines [first, first + count) of a document block at `offset`, in the
     // formats of the block's text. `highlights` are ranges of the block
-    // drawn on their background colour.
+    // drawn on their background colour; `substitutes`, in text order, are
+    // drawn in place of their ranges.
     void drawBlock(const QTextBlock &block, const QPointF &offset, int first, int count,
-                   const QList<QTextLayout::FormatRange> &highlights) const;
+                   const QList<QTextLayout::FormatRange> &highlights,
+                   const std::vector<Substitute> &substitutes = {}) const;
     // All lines of a layout of its own, in its format ranges.
     void drawLayout(const QTextLayout &layout, const QPointF &offset,
                     const QList<QTextLayout::FormatRange> &highlights) const;
@@ -50,7 +62,12 @@ private:
     // Consecutive pieces painted alike, joined.
     static std::vector<Run> painted(std::vector<Run> pieces);
     void drawLine(const QTextLine &line, QStringView text, const std::vector<Run> &runs,
-                  const QPointF &offset, const QList<QTextLayout::FormatRange> &highlights) const;
+                  const QPointF &offset, const QList<QTextLayout::FormatRange> &highlights,
+                  const std::vector<Substitute> &substitutes = {}) const;
+    void drawRunPart(const QTextLine &line, QStringView text, const Run &run, int from, int to,
+                     const QPointF &offset) const;
+    void drawSubstitute(const QTextLine &line, const Substitute &substitute,
+                        const QTextCharFormat &format, const QPointF &offset) const;
     void drawText(const QTextLine &line, QStringView text, const Run &run, int from, int to,
                   const QPointF &offset) const;
     void drawPicture(const QTextLine &line, const QTextCharFormat &format, int position,

@@ -9,6 +9,8 @@
 #include "PaginatedLayout.h"
 #include "StoryBox.h"
 #include "TextMarks.h"
+#include "richedit/model/Field.h"
+#include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
 #include <QPen>
@@ -163,6 +165,13 @@ void PagePainter::paintLines(PageCanvas *canvas, const LayoutPage &page,
 {
     const LinePainter lines(canvas, &m_layout->model()->images());
     const bool clipped = !options.area.isEmpty();
+    const RichEditDocument *model = m_layout->model();
+    // Page number fields in the text show this page's values.
+    const bool pageFields =
+        std::any_of(model->fields().cbegin(), model->fields().cend(), [](const Field &f) {
+            return f.type == FieldType::Page || f.type == FieldType::NumPages;
+        });
+    std::vector<LinePainter::Substitute> substitutes;
     for (const PlacedLines &l : page.lines) {
         if (clipped && (l.bottom < options.area.top() || l.top > options.area.bottom()))
             continue;
@@ -185,8 +194,32 @@ void PagePainter::paintLines(PageCanvas *canvas, const LayoutPage &page,
             fr.format.setBackground(options.selectionColor);
             selections.append(fr);
         }
+        substitutes.clear();
+        if (pageFields) {
+            int lastField = 0;
+            for (QTextBlock::iterator it = l.block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const int id = fragment.charFormat().intProperty(ModelProperty::FieldId);
+                const int start = fragment.position() - blockStart;
+                // A result in several runs shows its value once.
+                if (id > 0 && id == lastField &&
+                    substitutes.back().start + substitutes.back().length == start) {
+                    substitutes.back().length += fragment.length();
+                    continue;
+                }
+                lastField = 0;
+                if (id <= 0)
+                    continue;
+                if (const auto value = StoryBox::pageFieldValue(model, id, page.pageNumber,
+                                                                page.setup.pageNumberFormat,
+                                                                m_layout->laidOutPageCount())) {
+                    substitutes.push_back({start, fragment.length(), *value});
+                    lastField = id;
+                }
+            }
+        }
         // Only this page's lines of the block.
-        lines.drawBlock(l.block, l.offset, l.firstLine, l.lineCount, selections);
+        lines.drawBlock(l.block, l.offset, l.firstLine, l.lineCount, selections, substitutes);
         if (options.showWhitespace)
             paintWhitespace(canvas, l);
         if (options.wavyMarks)

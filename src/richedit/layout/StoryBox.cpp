@@ -20,11 +20,8 @@
 
 namespace richedit {
 
-namespace {
-
-// The text a field shows on a page, or null when it keeps its stored result.
-std::optional<QString> pageValue(const RichEditDocument *model, int fieldId, int pageNumber,
-                                 NumberFormat format, int pageCount)
+std::optional<QString> StoryBox::pageFieldValue(const RichEditDocument *model, int fieldId,
+                                                int pageNumber, NumberFormat format, int pageCount)
 {
     const Field *f = model->field(fieldId);
     if (!f)
@@ -36,14 +33,12 @@ std::optional<QString> pageValue(const RichEditDocument *model, int fieldId, int
     return std::nullopt;
 }
 
-} // namespace
-
 bool StoryBox::dependsOnPage(const RichEditDocument *model, const QTextDocument *story)
 {
     for (QTextBlock b = story->begin(); b.isValid(); b = b.next()) {
         for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
             const int id = it.fragment().charFormat().intProperty(ModelProperty::FieldId);
-            if (id > 0 && pageValue(model, id, 1, NumberFormat::Decimal, 1))
+            if (id > 0 && pageFieldValue(model, id, 1, NumberFormat::Decimal, 1))
                 return true;
         }
     }
@@ -164,7 +159,7 @@ qreal StoryBox::layoutBlock(const QTextBlock &b, const QTextBlock &previous, qre
         QString piece = frag.text();
         if (id > 0) {
             if (const auto value =
-                    pageValue(m_model, id, m_pageNumber, m_pageNumberFormat, m_pageCount)) {
+                    pageFieldValue(m_model, id, m_pageNumber, m_pageNumberFormat, m_pageCount)) {
                 piece = id == lastField ? QString() : *value;
             }
         }

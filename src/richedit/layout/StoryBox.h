@@ -9,6 +9,7 @@
 #include <QTextLayout>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTextDocument;
@@ -45,6 +46,11 @@ public:
     int hitTest(const QPointF &point) const;
     // Whether the story has fields whose text depends on the page.
     static bool dependsOnPage(const RichEditDocument *model, const QTextDocument *story);
+    // The text a field shows on a page (PAGE, NUMPAGES), or null when it
+    // keeps its stored result.
+    static std::optional<QString> pageFieldValue(const RichEditDocument *model, int fieldId,
+                                                 int pageNumber, NumberFormat format,
+                                                 int pageCount);
 
 private:
     // A run of the block's text: where it starts in the story and in the
