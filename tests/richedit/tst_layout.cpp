@@ -112,6 +112,7 @@ class LayoutTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void tableOfContentsEntriesShowLeadersNotLinks();
     void pageFieldsInTheBodyShowTheirPage();
     void columnsBalanceBeforeContinuousBreak();
     void linesAsWordProcessorsMeasureThem();
@@ -1351,7 +1352,11 @@ public:
     void setOpacity(qreal) override {}
     void clipRect(const QRectF &) override {}
     void fillRect(const QRectF &, const QColor &) override {}
-    void strokeLine(const QLineF &, const QPen &) override {}
+    void strokeLine(const QLineF &line, const QPen &pen) override
+    {
+        if (!pen.dashPattern().isEmpty())
+            dashed.append(line);
+    }
     void strokeRect(const QRectF &, const QPen &) override {}
     void drawImage(const QRectF &, const ImageStore &, const QString &) override {}
     void drawGlyphRun(const QPointF &, const QGlyphRun &, QStringView shown,
@@ -1359,6 +1364,7 @@ public:
     {
         text += shown;
     }
+    QList<QLineF> dashed;
 };
 
 } // namespace
@@ -1387,6 +1393,39 @@ void LayoutTest::pageFieldsInTheBodyShowTheirPage()
     QVERIFY2(canvas.text.contains(QLatin1String("Page 2 of 2")), qPrintable(canvas.text));
     // The stored result is left as it was.
     QVERIFY(f.main()->toPlainText().endsWith(QLatin1String("Page 1 of 1")));
+}
+
+// A table of contents entry: its link shows in the entry's style, not
+// underlined, and dots lead to its right-aligned page number.
+void LayoutTest::tableOfContentsEntriesShowLeadersNotLinks()
+{
+    Fixture f;
+    QTextBlockFormat entry;
+    entry.setProperty(ModelProperty::ParagraphStyle, StyleSheet::tocStyleName(1));
+    QTextOption::Tab stop(8000, QTextOption::RightTab);
+    entry.setTabPositions({stop});
+    entry.setProperty(ModelProperty::TabLeaders, QVariantList{int(TabLeader::Dots)});
+    QTextCharFormat link;
+    link.setProperty(ModelProperty::CharacterStyle, QStringLiteral("Hyperlink"));
+    link.setFontUnderline(true);
+    link.setForeground(QColor(0x05, 0x63, 0xC1));
+    QTextCursor c(f.main());
+    c.setBlockFormat(entry);
+    c.insertText(QStringLiteral("Introduction"), link);
+    c.insertText(QStringLiteral("\t12"), QTextCharFormat());
+    f.layout->layoutAll();
+
+    const QList<QTextLayout::FormatRange> shown = DisplayFormats::formats(f.doc, f.main()->begin());
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().start, 0);
+    QVERIFY(!shown.first().format.fontUnderline());
+    QCOMPARE(shown.first().format.foreground().color(), QColor(Qt::black));
+
+    TextCanvas canvas;
+    PagePainter(f.layout).paint(&canvas, f.layout->page(0), PagePainter::Options{});
+    QCOMPARE(canvas.dashed.size(), 1);
+    const QLineF dots = canvas.dashed.first();
+    QVERIFY(dots.length() > 3000); // across most of the line, to the number
 }
 
 QTEST_MAIN(LayoutTest)

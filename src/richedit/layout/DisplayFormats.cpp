@@ -165,6 +165,11 @@ QList<QTextLayout::FormatRange> DisplayFormats::formats(const RichEditDocument &
 {
     QList<QTextLayout::FormatRange> ranges;
     const QTextCharFormat region = tableRegionChars(model, block);
+    // A table of contents links its entries, but shows them in its own
+    // styles, not as links, as word processors do.
+    const bool tocEntry = block.blockFormat()
+                              .stringProperty(ModelProperty::ParagraphStyle)
+                              .startsWith(QLatin1String("TOC "), Qt::CaseInsensitive);
     QString text; // the block's, read once when a run may hold complex-script text
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
@@ -179,7 +184,9 @@ QList<QTextLayout::FormatRange> DisplayFormats::formats(const RichEditDocument &
             appendComplexScriptRanges(QStringView(text).mid(offset, fragment.length()), offset,
                                       original, &ranges);
         }
-        if (!needsDisplayFormat(original) && region.isEmpty())
+        const bool tocLink = tocEntry && original.stringProperty(ModelProperty::CharacterStyle) ==
+                                             QLatin1String("Hyperlink");
+        if (!needsDisplayFormat(original) && region.isEmpty() && !tocLink)
             continue;
         // Only what the display changes, over the run's own formatting; a
         // table style's region sets what the run leaves unset.
@@ -188,6 +195,14 @@ QList<QTextLayout::FormatRange> DisplayFormats::formats(const RichEditDocument &
         for (auto p = regionProperties.cbegin(); p != regionProperties.cend(); ++p) {
             if (!original.hasProperty(p.key()))
                 shown.setProperty(p.key(), p.value());
+        }
+        if (tocLink) {
+            const QTextCharFormat toc = model.styles().resolvedCharFormat(
+                block.blockFormat().stringProperty(ModelProperty::ParagraphStyle));
+            shown.setUnderlineStyle(QTextCharFormat::NoUnderline);
+            shown.setFontUnderline(false);
+            shown.setForeground(toc.hasProperty(QTextFormat::ForegroundBrush) ? toc.foreground()
+                                                                              : QBrush(Qt::black));
         }
         apply(model, &shown);
         QTextCharFormat overlay;

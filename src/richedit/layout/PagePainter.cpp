@@ -14,6 +14,7 @@
 #include "richedit/model/RichEditDocument.h"
 
 #include <QPen>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -222,6 +223,8 @@ void PagePainter::paintLines(PageCanvas *canvas, const LayoutPage &page,
         lines.drawBlock(l.block, l.offset, l.firstLine, l.lineCount, selections, substitutes);
         if (options.showWhitespace)
             paintWhitespace(canvas, l);
+        if (l.block.blockFormat().hasProperty(ModelProperty::TabLeaders))
+            paintTabLeaders(canvas, l);
         if (options.wavyMarks)
             paintWavyMarks(canvas, l, *options.wavyMarks);
         const QTextLine first = layout->lineAt(l.firstLine);
@@ -283,6 +286,49 @@ void PagePainter::paintWavyMarks(PageCanvas *canvas, const PlacedLines &l, const
                 canvas->strokeLine(QLineF(x, up ? y + height : y, next, up ? y : y + height), pen);
                 up = !up;
             }
+        }
+    }
+}
+
+void PagePainter::paintTabLeaders(PageCanvas *canvas, const PlacedLines &l)
+{
+    const QTextBlockFormat bf = l.block.blockFormat();
+    const QVariantList leaders = bf.property(ModelProperty::TabLeaders).toList();
+    const QList<QTextOption::Tab> stops = bf.tabPositions();
+    const QString text = l.block.text();
+    const QTextLayout *layout = l.block.layout();
+    for (int i = l.firstLine; i < l.firstLine + l.lineCount; ++i) {
+        const QTextLine line = layout->lineAt(i);
+        for (int c = line.textStart(); c < line.textStart() + line.textLength(); ++c) {
+            if (text[c] != u'\t')
+                continue;
+            const qreal x0 = line.cursorToX(c);
+            const qreal x1 = line.cursorToX(c + 1);
+            if (x1 - x0 < 120)
+                continue;
+            // The stop the tab went to: the first past where it starts,
+            // counted from the line's start as the lines were made.
+            qsizetype stop = 0;
+            while (stop < stops.size() && stops[stop].position + line.x() <= x0 + 1)
+                ++stop;
+            if (stop >= stops.size() || stop >= leaders.size())
+                continue;
+            const auto leader = TabLeader(leaders[stop].toInt());
+            if (leader == TabLeader::None)
+                continue;
+            QTextCursor at(l.block);
+            at.setPosition(l.block.position() + c + 1);
+            const QBrush brush = at.charFormat().foreground();
+            const QColor color = brush.style() == Qt::NoBrush ? QColor(Qt::black) : brush.color();
+            QPen pen(color, leader == TabLeader::Line ? 12 : 18);
+            pen.setCapStyle(leader == TabLeader::Dots ? Qt::RoundCap : Qt::FlatCap);
+            if (leader == TabLeader::Dots)
+                pen.setDashPattern({0.01, 4.5});
+            else if (leader == TabLeader::Dashes)
+                pen.setDashPattern({3, 2.5});
+            const qreal baseline = l.offset.y() + line.y() + line.ascent();
+            const qreal y = leader == TabLeader::Line ? baseline + 20 : baseline - 12;
+            canvas->strokeLine(QLineF(l.offset.x() + x0 + 40, y, l.offset.x() + x1 - 60, y), pen);
         }
     }
 }

@@ -48,6 +48,8 @@ private:
                            const Options &options) const;
     void paintLineNumbers(PageCanvas *canvas, const LayoutPage &page) const;
     void paintWhitespace(PageCanvas *canvas, const PlacedLines &lines) const;
+    // Dots, dashes or a line across the space tabs leave, where their stops ask.
+    static void paintTabLeaders(PageCanvas *canvas, const PlacedLines &lines);
     static void paintWavyMarks(PageCanvas *canvas, const PlacedLines &lines,
                                const TextMarks &marks);
     static void paintPageBorders(PageCanvas *canvas, const LayoutPage &page);
