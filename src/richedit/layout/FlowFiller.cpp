@@ -37,6 +37,26 @@ FlowFiller::FlowFiller(const RichEditDocument *model, ListNumbering *lists, Layo
 {
 }
 
+FlowFiller::Snapshot FlowFiller::snapshot() const
+{
+    return {m_page->lines.size(),       m_page->cells.size(),
+            m_page->objects.size(),     m_objects->entries().size(),
+            m_page->lineNumbers.size(), m_page->footnotes.size(),
+            m_page->footnoteHeight,     m_needsRefill};
+}
+
+void FlowFiller::restore(const Snapshot &s)
+{
+    m_page->lines.resize(s.lines);
+    m_page->cells.resize(s.cells);
+    m_page->objects.resize(s.objects);
+    m_objects->truncate(s.keptOut);
+    m_page->lineNumbers.resize(s.lineNumbers);
+    m_page->footnotes.resize(s.footnotes);
+    m_page->footnoteHeight = s.footnoteHeight;
+    m_needsRefill = s.needsRefill;
+}
+
 FillResult FlowFiller::fill(const FlowPosition &from, const FillArea &area, bool pageTop,
                             LineCounter *counter)
 {

@@ -74,6 +74,22 @@ public:
     using BoxSize = std::function<QSizeF(int storyId, qreal width)>;
     void setBoxSize(BoxSize size) { m_boxSize = std::move(size); }
 
+    // What the page and its objects hold at a moment, to go back to after a
+    // trial fill (balancing columns). The line counter is the caller's.
+    struct Snapshot
+    {
+        size_t lines = 0;
+        size_t cells = 0;
+        size_t objects = 0;
+        size_t keptOut = 0;
+        size_t lineNumbers = 0;
+        size_t footnotes = 0;
+        qreal footnoteHeight = 0;
+        bool needsRefill = false;
+    };
+    Snapshot snapshot() const;
+    void restore(const Snapshot &snapshot);
+
 private:
     FillResult fillFlow(QTextFrame *container, int end, FlowPosition from, const FillArea &area,
                         bool forceProgress, bool root, bool pageTop);

@@ -20,32 +20,6 @@ namespace richedit {
 
 namespace {
 
-// What a page holds at a moment, to go back to it after a trial fill.
-struct PageMarks
-{
-    size_t lines = 0;
-    size_t cells = 0;
-    size_t objects = 0;
-    size_t lineNumbers = 0;
-    size_t footnotes = 0;
-    qreal footnoteHeight = 0;
-
-    static PageMarks of(const LayoutPage &page)
-    {
-        return {page.lines.size(),       page.cells.size(),     page.objects.size(),
-                page.lineNumbers.size(), page.footnotes.size(), page.footnoteHeight};
-    }
-    void restore(LayoutPage &page) const
-    {
-        page.lines.resize(lines);
-        page.cells.resize(cells);
-        page.objects.resize(objects);
-        page.lineNumbers.resize(lineNumbers);
-        page.footnotes.resize(footnotes);
-        page.footnoteHeight = footnoteHeight;
-    }
-};
-
 constexpr int ContinuousPadding = 144;
 // Pages laid out at once after an edit before the rest is left to idle time.
 constexpr int MaxPagesPerEdit = 40;
@@ -467,7 +441,7 @@ LayoutPage PaginatedLayout::buildPage(const PageState &in, PageState *out)
                 }
                 return last;
             };
-            const PageMarks marks = PageMarks::of(page);
+            const FlowFiller::Snapshot marks = filler.snapshot();
             qreal regionBottom = regionTop;
             FillResult r = fillColumns(bodyBottom, &pos, &regionBottom);
             // Columns that end at a continuous section break on the page are
@@ -479,7 +453,7 @@ LayoutPage PaginatedLayout::buildPage(const PageState &in, PageState *out)
                 qreal fits = regionBottom;
                 qreal low = regionTop + (regionBottom - regionTop) / columns;
                 const auto attempt = [&](qreal bottom) {
-                    marks.restore(page);
+                    filler.restore(marks);
                     passCounter = counterAtStart;
                     FlowPosition at;
                     qreal lowest = regionTop;
@@ -492,7 +466,7 @@ LayoutPage PaginatedLayout::buildPage(const PageState &in, PageState *out)
                     else
                         low = mid;
                 }
-                marks.restore(page);
+                filler.restore(marks);
                 passCounter = counterAtStart;
                 r = fillColumns(fits, &pos, &regionBottom);
             }
