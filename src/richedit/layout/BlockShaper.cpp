@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <tuple>
 
 namespace richedit {
@@ -35,6 +36,50 @@ bool isListParagraph(const QTextBlockFormat &f)
     return f.intProperty(ModelProperty::ListInstance) > 0;
 }
 
+// A font's vertical metrics from its hhea, OS/2 and head tables, in font
+// units; null when a table is missing (fonts without OpenType tables).
+struct VerticalMetrics
+{
+    int unitsPerEm = 0;
+    int hheaAscent = 0;
+    int hheaDescent = 0; // positive below the baseline
+    int hheaGap = 0;
+    int winAscent = 0;
+    int winDescent = 0;
+    int typoAscent = 0;
+    int typoDescent = 0; // positive below the baseline
+    int typoGap = 0;
+    bool useTypo = false;
+};
+
+std::optional<VerticalMetrics> verticalMetrics(const QFont &font)
+{
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray hhea = raw.fontTable("hhea");
+    const QByteArray os2 = raw.fontTable("OS/2");
+    const QByteArray head = raw.fontTable("head");
+    auto s16 = [](const QByteArray &t, int at) {
+        return t.size() >= at + 2 ? int(qint16(quint16(uchar(t[at])) << 8 | uchar(t[at + 1]))) : 0;
+    };
+    auto u16 = [](const QByteArray &t, int at) {
+        return t.size() >= at + 2 ? int(quint16(uchar(t[at])) << 8 | uchar(t[at + 1])) : 0;
+    };
+    VerticalMetrics m;
+    m.unitsPerEm = u16(head, 18);
+    if (m.unitsPerEm <= 0 || hhea.size() < 10 || os2.size() < 78)
+        return std::nullopt;
+    m.hheaAscent = s16(hhea, 4);
+    m.hheaDescent = -s16(hhea, 6);
+    m.hheaGap = s16(hhea, 8);
+    m.typoAscent = s16(os2, 68);
+    m.typoDescent = -s16(os2, 70);
+    m.typoGap = s16(os2, 72);
+    m.winAscent = u16(os2, 74);
+    m.winDescent = u16(os2, 76);
+    m.useTypo = u16(os2, 62) & 0x80;
+    return m;
+}
+
 // The gap word processors add below a font's ascent and descent for single
 // spacing: the part of the font's line gap that its Windows ascent and
 // descent do not already cover. Read once per font from its tables.
@@ -45,24 +90,11 @@ qreal lineGapEm(const QFont &font)
     auto it = cache.constFind(key);
     if (it != cache.cend())
         return *it;
-    qreal gap = 0;
-    const QRawFont raw = QRawFont::fromFont(font);
-    const QByteArray hhea = raw.fontTable("hhea");
-    const QByteArray os2 = raw.fontTable("OS/2");
-    const QByteArray head = raw.fontTable("head");
-    auto s16 = [](const QByteArray &t, int at) {
-        return t.size() >= at + 2 ? qint16(quint16(uchar(t[at])) << 8 | uchar(t[at + 1])) : 0;
-    };
-    auto u16 = [](const QByteArray &t, int at) {
-        return t.size() >= at + 2 ? int(quint16(uchar(t[at])) << 8 | uchar(t[at + 1])) : 0;
-    };
-    const int unitsPerEm = u16(head, 18);
-    if (unitsPerEm > 0 && hhea.size() >= 10 && os2.size() >= 78) {
-        const int hheaHeight = s16(hhea, 4) - s16(hhea, 6);
-        const int winHeight = u16(os2, 74) + u16(os2, 76);
-        gap = std::max(0, s16(hhea, 8) - (winHeight - hheaHeight)) / qreal(unitsPerEm);
-    } else {
-        gap = -1; // unknown: keep the leading the font engine reports
+    qreal gap = -1; // unknown: keep the leading the font engine reports
+    if (const auto m = verticalMetrics(font)) {
+        const int hheaHeight = m->hheaAscent + m->hheaDescent;
+        const int winHeight = m->winAscent + m->winDescent;
+        gap = std::max(0, m->hheaGap - (winHeight - hheaHeight)) / qreal(m->unitsPerEm);
     }
     cache.insert(key, gap);
     return gap;
@@ -73,23 +105,15 @@ qreal lineGapEm(const QFont &font)
 // ones when it asks for those; zeros when its tables are missing.
 std::pair<qreal, qreal> statedLineEm(const QFont &font)
 {
-    const QRawFont raw = QRawFont::fromFont(font);
-    const QByteArray hhea = raw.fontTable("hhea");
-    const QByteArray os2 = raw.fontTable("OS/2");
-    const QByteArray head = raw.fontTable("head");
-    auto s16 = [](const QByteArray &t, int at) {
-        return t.size() >= at + 2 ? qint16(quint16(uchar(t[at])) << 8 | uchar(t[at + 1])) : 0;
-    };
-    const int unitsPerEm = quint16(s16(head, 18));
-    if (unitsPerEm <= 0 || hhea.size() < 10)
+    const auto m = verticalMetrics(font);
+    if (!m)
         return {0, 0};
-    const bool typo = os2.size() >= 74 && (quint16(s16(os2, 62)) & 0x80);
-    const int ascent = typo ? s16(os2, 68) : s16(hhea, 4);
-    const int descent = -(typo ? s16(os2, 70) : s16(hhea, 6));
-    const int gap = std::max<int>(0, typo ? s16(os2, 72) : s16(hhea, 8));
+    const int ascent = m->useTypo ? m->typoAscent : m->hheaAscent;
+    const int descent = m->useTypo ? m->typoDescent : m->hheaDescent;
+    const int gap = std::max(0, m->useTypo ? m->typoGap : m->hheaGap);
     if (ascent <= 0 || descent < 0)
         return {0, 0};
-    return {qreal(ascent + gap) / unitsPerEm, qreal(descent) / unitsPerEm};
+    return {qreal(ascent + gap) / m->unitsPerEm, qreal(descent) / m->unitsPerEm};
 }
 
 // The height text of the block's runs takes above and below the baseline,
