@@ -99,20 +99,6 @@ std::vector<double> typeLetters(RichEditControl &control, int count)
     return keys;
 }
 
-const char *settings = R"({
-  "AutoLoadDictionaries": true,
-  "CheckAsYouTypeOptions": {"Active": true, "PopupMenu": "PMPravopis"},
-  "SpellingFormType": "sftWord",
-  "DictionaryItems": [
-    {"DictionaryTypeClassName": "HunspellDictionary",
-     "DictionaryType": {"DictionaryPath": "Dictionaries\\cs_CZ.dic",
-                        "GrammarPath": "Dictionaries\\cs_CZ.aff", "Language": 1029}},
-    {"DictionaryTypeClassName": "UserSpellCheckerDictionary",
-     "DictionaryType": {"DictionaryPath": "Dictionaries\\Custom.txt", "CodePage": 1250}},
-    {"DictionaryTypeClassName": "HunspellDictionary",
-     "DictionaryType": {"DictionaryPath": "Dictionaries\\en_US.dic",
-                        "GrammarPath": "Dictionaries\\en_US.aff", "Language": 1033}}]})";
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -128,7 +114,13 @@ int main(int argc, char **argv)
     control.layout()->layoutAll();
 
     spelling::SpellChecker checker;
-    checker.setDesignProperties(QJsonDocument::fromJson(settings).object());
+    QFile design(QStringLiteral(MARLIX_DESIGN_FILE));
+    if (!design.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "bench_spelling: cannot read %s\n", MARLIX_DESIGN_FILE);
+        return 1;
+    }
+    checker.loadDesign(QJsonDocument::fromJson(design.readAll()).object(),
+                       QStringLiteral("SPPravopis"));
     std::optional<spelling::LiveSpelling> liveSpelling;
     liveSpelling.emplace(&control, &checker);
     spelling::LiveSpelling *live = &*liveSpelling;

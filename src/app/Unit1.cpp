@@ -33,7 +33,6 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QMenu>
 #include <QTextCursor>
@@ -215,11 +214,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     // The spell checker, with the settings of the design; the editor's marks
     // and context menu use it.
     SPPravopis = new spelling::SpellChecker(this);
-    for (const QJsonValue &c : design.value(QLatin1String("components")).toArray()) {
-        if (c.toObject().value(QLatin1String("name")).toString() == QLatin1String("SPPravopis"))
-            SPPravopis->setDesignProperties(
-                c.toObject().value(QLatin1String("properties")).toObject());
-    }
+    SPPravopis->loadDesign(design, QStringLiteral("SPPravopis"));
     liveSpelling = std::make_unique<spelling::LiveSpelling>(dxRichEditControl1, SPPravopis);
     dxRichEditControl1->setContextMenuExtender(
         [menu = spelling::SpellingMenu(dxRichEditControl1, liveSpelling.get(), SPPravopis)](

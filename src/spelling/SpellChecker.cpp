@@ -52,6 +52,16 @@ SpellChecker *SpellChecker::instance()
     return theInstance;
 }
 
+void SpellChecker::loadDesign(const QJsonObject &design, const QString &name)
+{
+    setObjectName(name);
+    for (const QJsonValue &value : design.value(QLatin1String("components")).toArray()) {
+        const QJsonObject component = value.toObject();
+        if (component.value(QLatin1String("name")).toString() == name)
+            setDesignProperties(component.value(QLatin1String("properties")).toObject());
+    }
+}
+
 void SpellChecker::setDesignProperties(const QJsonObject &properties)
 {
     m_autoLoad = properties.value(QLatin1String("AutoLoadDictionaries")).toBool(true);

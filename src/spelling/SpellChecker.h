@@ -51,8 +51,8 @@ public:
     // The application's spell checker, or null.
     static SpellChecker *instance();
 
-    // The settings a window design gives (its "properties" object).
-    void setDesignProperties(const QJsonObject &properties);
+    // The settings a window design gives the component of that name.
+    void loadDesign(const QJsonObject &design, const QString &name);
     QList<DictionaryItem> dictionaryItems() const { return m_items; }
     void setDictionaryItems(const QList<DictionaryItem> &items) { m_items = items; }
     bool autoLoadDictionaries() const { return m_autoLoad; }
@@ -103,6 +103,7 @@ signals:
     void wordAccepted(const QString &word);
 
 private:
+    void setDesignProperties(const QJsonObject &properties);
     // Filters `words` of `text` down to those no dictionary accepts, on the
     // workers; called on the first worker.
     QList<WordSpan> unknownWords(Priority priority, const QString &text,

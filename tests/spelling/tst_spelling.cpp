@@ -55,25 +55,15 @@ void writeDictionaries(const QString &folder)
     write(d + QStringLiteral("en_US.dic"), "5\nhello\nworld\ndon't\nhorse\nsang\n");
 }
 
-const QString designItems = QStringLiteral(R"({
-  "AutoLoadDictionaries": true,
-  "CheckAsYouTypeOptions": {"Active": true, "PopupMenu": "PMPravopis"},
-  "SpellingFormType": "sftWord",
-  "DictionaryItems": [
-    {"DictionaryTypeClassName": "HunspellDictionary",
-     "DictionaryType": {"DictionaryPath": "Dictionaries\\cs_CZ.dic",
-                        "GrammarPath": "Dictionaries\\cs_CZ.aff", "Language": 1029}},
-    {"DictionaryTypeClassName": "UserSpellCheckerDictionary",
-     "DictionaryType": {"DictionaryPath": "Dictionaries\\Custom.txt", "CodePage": 1250}},
-    {"DictionaryTypeClassName": "HunspellDictionary",
-     "DictionaryType": {"DictionaryPath": "Dictionaries\\en_US.dic",
-                        "GrammarPath": "Dictionaries\\en_US.aff", "Language": 1033}}]})");
-
 // A spell checker with the design's settings, loaded from the current folder.
 std::unique_ptr<SpellChecker> loadedChecker()
 {
     auto checker = std::make_unique<SpellChecker>();
-    checker->setDesignProperties(QJsonDocument::fromJson(designItems.toUtf8()).object());
+    QFile design(QStringLiteral(MARLIX_DESIGN_FILE));
+    if (!design.open(QIODevice::ReadOnly))
+        qFatal("cannot read the window design %s", MARLIX_DESIGN_FILE);
+    checker->loadDesign(QJsonDocument::fromJson(design.readAll()).object(),
+                        QStringLiteral("SPPravopis"));
     checker->loadDictionaries();
     QSignalSpy loaded(checker.get(), &SpellChecker::dictionariesLoaded);
     if (!checker->isReady() && checker->loadMilliseconds() < 0)
