@@ -57,6 +57,12 @@ qreal PreviewPages::scale() const
 void PreviewPages::setZoom(qreal zoom)
 {
     m_fit = Fit::None;
+    changeZoom(zoom);
+}
+
+void PreviewPages::changeZoom(qreal zoom)
+{
+    // The pages are drawn again at the new size, the current one kept in view.
     zoom = qBound(MinZoom, zoom, MaxZoom);
     if (qFuzzyCompare(zoom, m_zoom))
         return;
@@ -123,15 +129,7 @@ void PreviewPages::applyFit()
     qreal zoom = room / (width * perTwip);
     if (m_fit == Fit::WholePage)
         zoom = std::min(zoom, (viewport()->height() - 2 * Gap) / (height * perTwip));
-    zoom = qBound(MinZoom, zoom, MaxZoom);
-    if (qFuzzyCompare(zoom, m_zoom))
-        return;
-    const int keep = m_current;
-    m_zoom = zoom;
-    m_images.clear();
-    relayout();
-    goToPage(keep);
-    emit zoomChanged(m_zoom);
+    changeZoom(zoom);
 }
 
 void PreviewPages::relayout()

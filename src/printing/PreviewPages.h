@@ -64,6 +64,7 @@ private:
     qreal scale() const;
     void relayout();
     void applyFit();
+    void changeZoom(qreal zoom);
     void updateCurrent();
     QImage pageImage(int page, const QSize &size);
 
