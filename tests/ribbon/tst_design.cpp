@@ -476,7 +476,7 @@ void TestRibbonDesign::dumpToolPrintsTheLoadedDesign()
     // A class not built yet shows a caption a user can read, not its name.
     const QJsonObject split = byName.value(QStringLiteral("acRozlozeniTabulkyRozdelitTabulku"));
     QVERIFY(!split.value(QLatin1String("built")).toBool());
-    QCOMPARE(split.value(QLatin1String("caption")).toString(), QStringLiteral("Split Table"));
+    QCOMPARE(split.value(QLatin1String("caption")).toString(), QStringLiteral("Split Table at Row"));
 
     QProcess broken;
     broken.start(QStringLiteral(MARLIX_DESIGN_DUMP), {QStringLiteral("/nonexistent/design.json")});

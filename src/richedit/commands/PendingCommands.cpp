@@ -27,10 +27,9 @@ const CommandRow rows[] = {
      "view-refresh"},
     {"CheckSpelling", "Spelling", "Check the spelling of the text in the document.",
      "tools-check-spelling"},
-    {"ProtectDocument", "Protect Document", "Restrict how others may change the document.",
+    {"ProtectDocument", "Restrict Editing", "Restrict how others may change the document.",
      "object-locked"},
-    {"UnprotectDocument", "Unprotect Document", "Lift the document's protection.",
-     "object-unlocked"},
+    {"UnprotectDocument", "Stop Protection", "Lift the document's protection.", "object-unlocked"},
     {"ShowRangeEditingPermissions", "Range Editing Permissions",
      "Choose who may change parts of a protected document.", "object-locked"},
     {"EncryptDocument", "Encrypt with Password", "Require a password to open the document.",
@@ -42,7 +41,7 @@ const CommandRow rows[] = {
      "edit-table-delete-row"},
     {"ShowSplitTableCellsForm", "Split Cells...", "Split the selected cells into several.",
      "edit-table-cell-split"},
-    {"SplitTable", "Split Table", "Split the table in two at the selected row.",
+    {"SplitTable", "Split Table at Row", "Split the table in two at the selected row.",
      "edit-table-cell-split"},
 };
 
