@@ -300,6 +300,19 @@ qreal BlockShaper::lineHeight(const QTextLine &line, qreal text, const QTextBloc
     return lineBoxHeight(line, text, format, fontGap, 0);
 }
 
+Qt::Alignment BlockShaper::shownAlignment(const QTextBlockFormat &format)
+{
+    // Left and right mean start and end: a right-to-left paragraph mirrors them.
+    const Qt::Alignment a = format.alignment();
+    if (format.layoutDirection() != Qt::RightToLeft || (a & Qt::AlignAbsolute))
+        return a;
+    if (a & Qt::AlignLeft)
+        return (a & ~Qt::AlignLeft) | Qt::AlignRight;
+    if (a & Qt::AlignRight)
+        return (a & ~Qt::AlignRight) | Qt::AlignLeft;
+    return a;
+}
+
 qreal BlockShaper::leftIndent(const QTextBlock &block)
 {
     return block.blockFormat().leftMargin();
@@ -386,7 +399,7 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
     // anywhere, as word processors break a word longer than the line.
     option.setWrapMode(hasGiantWord(block) ? QTextOption::WrapAnywhere
                                            : QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setAlignment(f.alignment());
+    option.setAlignment(shownAlignment(f));
     option.setTextDirection(f.layoutDirection());
     // The document's default tab distance travels in its default text option.
     const qreal defaultTab = block.document()->defaultTextOption().tabStopDistance();
@@ -410,6 +423,9 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
     const qreal first = firstLineIndent(block);
     const qreal left = leftIndent(block);
     const qreal right = rightIndent(block);
+    // A right-to-left paragraph starts at the right: its start indent
+    // (kept as the left one) is on that side.
+    const bool rtl = f.layoutDirection() == Qt::RightToLeft;
     qreal y = 0;
     layout->beginLayout();
     for (int i = 0;; ++i) {
@@ -417,8 +433,10 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
         if (!line.isValid())
             break;
         const qreal indent = i == 0 ? first : left;
-        qreal x = indent;
-        qreal w = std::max<qreal>(1, width - indent - right);
+        const qreal lowest = rtl ? right : indent;
+        const qreal highest = width - (rtl ? indent : right);
+        qreal x = lowest;
+        qreal w = std::max<qreal>(1, highest - lowest);
         // Placed before it is filled, so tab stops count from the text
         // area's edge, as word processors measure them, not from the indent.
         line.setPosition(QPointF(x, y));
@@ -435,7 +453,7 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
                     continue;
                 }
                 const qreal spanLeft = std::max(span.x, x);
-                const qreal spanRight = std::min(span.x + span.width, width - right);
+                const qreal spanRight = std::min(span.x + span.width, highest);
                 const qreal nw = std::max<qreal>(1, spanRight - spanLeft);
                 if (spanLeft == x && nw == w)
                     break;

@@ -69,6 +69,8 @@ public:
     static qreal lineHeight(const QTextLine &line, qreal text, const QTextBlockFormat &format,
                             const QFont &font);
 
+    // The alignment as seen on the page (mirrored in right-to-left paragraphs).
+    static Qt::Alignment shownAlignment(const QTextBlockFormat &format);
     // Indents of the block's text for the first and the other lines.
     static qreal firstLineIndent(const QTextBlock &block);
     static qreal leftIndent(const QTextBlock &block);

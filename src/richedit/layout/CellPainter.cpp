@@ -23,10 +23,7 @@ void CellPainter::paint(PageCanvas *canvas, const std::vector<PlacedCell> &cells
             QTextFrameFormat::BorderStyle style;
             QLineF line;
         } sides[] = {
-            {f.topBorder(),
-             f.topBorderBrush(),
-             f.topBorderStyle(),
-             {r.topLeft(), r.topRight()}},
+            {f.topBorder(), f.topBorderBrush(), f.topBorderStyle(), {r.topLeft(), r.topRight()}},
             {f.bottomBorder(),
              f.bottomBorderBrush(),
              f.bottomBorderStyle(),

@@ -345,7 +345,6 @@ std::vector<std::pair<int, int>> FlowFiller::footnotesIn(const QTextBlock &block
 
 void FlowFiller::registerObjects(const QTextBlock &block, qreal paragraphTop, const FillArea &area)
 {
-    const SectionProperties &setup = m_page->setup;
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment frag = it.fragment();
         const QTextCharFormat cf = frag.charFormat();
@@ -355,102 +354,9 @@ void FlowFiller::registerObjects(const QTextBlock &block, qreal paragraphTop, co
         const FloatingObject *obj = m_model->floatingObject(id);
         if (!obj || m_objects->contains(id))
             continue;
-        qreal x0 = area.left;
-        qreal x1 = area.left + area.width;
-        // A frame without a width of its own is as wide as the column; a
-        // drop cap is as wide as its letters.
-        qreal w = obj->size.width() > 0 ? obj->size.width() : area.width;
-        qreal h = obj->size.height();
-        const bool dropCap = obj->dropCap != FloatingObject::DropCap::None;
-        if (obj->kind == FloatingObject::Kind::TextBox && (obj->growsWithText || dropCap) &&
-            m_boxSize) {
-            const QRectF text = obj->textArea(QRectF(0, 0, w, h));
-            const QSizeF story = m_boxSize(obj->textBoxStory, text.width());
-            if (dropCap)
-                w = story.width() + obj->insets.left() + obj->insets.right();
-            const qreal fitted = story.height() + obj->insets.top() + obj->insets.bottom();
-            // A drawn text box resized to fit its text fits it both ways; a
-            // frame's height is a least one.
-            const bool fits = obj->growsWithText && !obj->paragraphFrame && !obj->floatingTable;
-            h = fits ? fitted : std::max(h, fitted);
-        }
-        switch (obj->horizontalRelativeTo) {
-        case HorizontalRelativeTo::Margin:
-            x0 = setup.margins.left;
-            x1 = setup.pageWidth - setup.margins.right;
-            break;
-        case HorizontalRelativeTo::Page:
-            x0 = 0;
-            x1 = setup.pageWidth;
-            break;
-        case HorizontalRelativeTo::Column:
-        case HorizontalRelativeTo::Character:
-            break;
-        }
-        const bool evenPage = m_page->pageNumber % 2 == 0;
-        qreal x = x0 + obj->horizontalOffset;
-        switch (obj->horizontalAlignment) {
-        case HorizontalAlignment::None:
-            break;
-        case HorizontalAlignment::Left:
-            x = x0;
-            break;
-        case HorizontalAlignment::Center:
-            x = (x0 + x1 - w) / 2;
-            break;
-        case HorizontalAlignment::Right:
-            x = x1 - w;
-            break;
-        case HorizontalAlignment::Inside:
-            x = evenPage ? x1 - w : x0;
-            break;
-        case HorizontalAlignment::Outside:
-            x = evenPage ? x0 : x1 - w;
-            break;
-        }
-        qreal y0 = paragraphTop;
-        qreal y1 = paragraphTop + h;
-        switch (obj->verticalRelativeTo) {
-        case VerticalRelativeTo::Margin:
-            y0 = setup.margins.top;
-            y1 = setup.pageHeight - setup.margins.bottom;
-            break;
-        case VerticalRelativeTo::Page:
-            y0 = 0;
-            y1 = setup.pageHeight;
-            break;
-        case VerticalRelativeTo::Paragraph:
-        case VerticalRelativeTo::Line:
-            break;
-        }
-        qreal y = y0 + obj->verticalOffset;
-        switch (obj->verticalAlignment) {
-        case VerticalAlignment::None:
-            break;
-        case VerticalAlignment::Top:
-        case VerticalAlignment::Inside:
-            y = y0;
-            break;
-        case VerticalAlignment::Center:
-            y = (y0 + y1 - h) / 2;
-            break;
-        case VerticalAlignment::Bottom:
-        case VerticalAlignment::Outside:
-            y = y1 - h;
-            break;
-        }
-        if (dropCap) {
-            // At the paragraph's start, text beside it.
-            x = obj->dropCap == FloatingObject::DropCap::InText ? area.left : area.left - w;
-            y = paragraphTop;
-        }
-        PageObjects::Entry e;
-        e.id = id;
-        e.rect = QRectF(x, y, w, h);
-        e.keepOut = e.rect.adjusted(-obj->distanceLeft, -obj->distanceTop, obj->distanceRight,
-                                    obj->distanceBottom);
-        e.wrap = obj->wrap;
-        e.side = obj->wrapSide;
+        const PageObjects::Entry e =
+            PageObjects::entryFor(id, *obj, m_page->setup, m_page->pageNumber, paragraphTop,
+                                  area.left, area.width, m_boxSize);
         m_objects->add(e);
         m_page->objects.push_back(PlacedObject{id, e.rect});
         // Text placed above the anchor may now overlap the object.

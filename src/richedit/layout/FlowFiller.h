@@ -71,7 +71,7 @@ public:
     // The width a text box's story's widest line takes at a width, and the
     // height of the story; without it text boxes that grow with their text
     // keep their own size.
-    using BoxSize = std::function<QSizeF(int storyId, qreal width)>;
+    using BoxSize = PageObjects::BoxSize;
     void setBoxSize(BoxSize size) { m_boxSize = std::move(size); }
 
     // What the page and its objects hold at a moment, to go back to after a

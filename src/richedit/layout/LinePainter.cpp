@@ -147,12 +147,11 @@ std::vector<LinePainter::Run> LinePainter::painted(std::vector<Run> pieces)
     return runs;
 }
 
-void LinePainter::drawLayout(const QTextLayout &layout, const QPointF &offset,
+void LinePainter::drawLayout(const QTextLayout &layout, const QString &text, const QPointF &offset,
                              const QList<QTextLayout::FormatRange> &highlights) const
 {
     // Text outside the format ranges shows in the layout's font.
     std::vector<Run> pieces;
-    const QString text = layout.text();
     QTextCharFormat plain;
     plain.setFont(layout.font());
     int at = 0;
@@ -245,7 +244,7 @@ void LinePainter::drawSubstitute(const QTextLine &line, const Substitute &substi
         return;
     // On the line's baseline, where the replaced text begins.
     const qreal baseline = offset.y() + line.y() + line.ascent();
-    drawLayout(layout,
+    drawLayout(layout, substitute.text,
                QPointF(offset.x() + line.cursorToX(substitute.start), baseline - shown.ascent()),
                {});
 }

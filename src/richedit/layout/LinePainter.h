@@ -42,8 +42,9 @@ public:
     void drawBlock(const QTextBlock &block, const QPointF &offset, int first, int count,
                    const QList<QTextLayout::FormatRange> &highlights,
                    const std::vector<Substitute> &substitutes = {}) const;
-    // All lines of a layout of its own, in its format ranges.
-    void drawLayout(const QTextLayout &layout, const QPointF &offset,
+    // All lines of a layout of its own, in its format ranges. `text` is the
+    // layout's text (a layout made for a block does not hold it).
+    void drawLayout(const QTextLayout &layout, const QString &text, const QPointF &offset,
                     const QList<QTextLayout::FormatRange> &highlights) const;
 
 private:

@@ -2,11 +2,13 @@
 
 #include "BlockShaper.h"
 #include "richedit/model/FloatingObject.h"
+#include "richedit/model/SectionProperties.h"
 
 #include <QRectF>
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace richedit {
@@ -23,6 +25,14 @@ public:
         WrapType wrap = WrapType::Square;
         WrapSide side = WrapSide::Both;
     };
+
+    // The size of a text box's story laid out at a width.
+    using BoxSize = std::function<QSizeF(int storyId, qreal width)>;
+    // Where an object anchored in a paragraph at `paragraphTop` of the area
+    // [areaLeft, areaLeft + areaWidth) stands on the page.
+    static Entry entryFor(int id, const FloatingObject &obj, const SectionProperties &setup,
+                          int pageNumber, qreal paragraphTop, qreal areaLeft, qreal areaWidth,
+                          const BoxSize &boxSize);
 
     void clear() { m_entries.clear(); }
     bool contains(int id) const;

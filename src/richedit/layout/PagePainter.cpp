@@ -42,7 +42,7 @@ void drawText(PageCanvas *canvas, const QString &text, const QTextCharFormat &fo
         return;
     const qreal x = rightAligned ? baselineStart.x() - line.naturalTextWidth() : baselineStart.x();
     LinePainter(canvas, nullptr)
-        .drawLayout(layout, QPointF(x, baselineStart.y() - line.ascent()), {});
+        .drawLayout(layout, text, QPointF(x, baselineStart.y() - line.ascent()), {});
 }
 
 } // namespace
@@ -246,9 +246,12 @@ void PagePainter::paintLines(PageCanvas *canvas, const LayoutPage &page,
             cf.clearProperty(QTextFormat::TextUnderlineStyle);
             cf.setFontUnderline(false);
             cf.setFontStrikeOut(false);
-            const qreal x = l.areaLeft + bf.leftMargin() + bf.textIndent();
+            // In the start indent: the right one in a right-to-left paragraph.
+            const qreal start = bf.leftMargin() + bf.textIndent();
+            const bool rtl = bf.layoutDirection() == Qt::RightToLeft;
+            const qreal x = rtl ? l.areaLeft + l.areaWidth - start : l.areaLeft + start;
             drawText(canvas, l.label, cf, QPointF(x, l.offset.y() + first.y() + first.ascent()),
-                     false);
+                     rtl);
         }
     }
 }

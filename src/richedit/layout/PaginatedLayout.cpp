@@ -144,6 +144,7 @@ void PaginatedLayout::watchStory(int storyId)
     m_watched.insert(story);
     connect(story, &QObject::destroyed, this, [this, story] { m_watched.remove(story); });
     story->documentLayout()->setPaintDevice(layoutDevice());
+    story->documentLayout()->registerHandler(QTextFormat::ImageObject, &m_pictureSize);
     // A header or footer edit changes its boxes; the body moves only when
     // the box height changes, which a full pass settles. A note's height
     // decides what else fits on the pages from its reference on.
@@ -375,6 +376,8 @@ LayoutPage PaginatedLayout::buildPage(const PageState &in, PageState *out)
         bodyBottom = std::min(bodyBottom, setup.pageHeight - setup.footerDistance - box->height());
     bodyBottom = std::max(bodyBottom, bodyTop + 720);
     page.bodyRect = QRectF(setup.margins.left, bodyTop, setup.textWidth(), bodyBottom - bodyTop);
+    PageObjects known;
+    const QSet<int> headerObjects = placeHeaderFooterObjects(page, &known);
 
     LineCounter counter;
     counter.setup = setup.lineNumbering;
@@ -383,7 +386,6 @@ LayoutPage PaginatedLayout::buildPage(const PageState &in, PageState *out)
         (setup.lineNumbering.restart == LineNumberRestart::EachSection && in.sectionStart))
         counter.next = setup.lineNumbering.start;
 
-    PageObjects known;
     PageState result;
     qreal textEnd = bodyTop;
     for (int pass = 0; pass < 3; ++pass) {
@@ -501,7 +503,7 @@ LayoutPage PaginatedLayout::buildPage(const PageState &in, PageState *out)
         }
         result.position = pos;
         result.lineNumber = passCounter.next;
-        keepAnchoredObjects(&page, &objects);
+        keepAnchoredObjects(&page, &objects, headerObjects);
         if (!filler.needsRefill())
             break;
         known = objects;
@@ -515,13 +517,41 @@ LayoutPage PaginatedLayout::buildPage(const PageState &in, PageState *out)
     return page;
 }
 
-void PaginatedLayout::keepAnchoredObjects(LayoutPage *page, PageObjects *objects) const
+QSet<int> PaginatedLayout::placeHeaderFooterObjects(const LayoutPage &page,
+                                                    PageObjects *objects) const
+{
+    QSet<int> ids;
+    const SectionProperties &s = page.setup;
+    for (const bool header : {true, false}) {
+        auto box = storyBox(header ? page.headerStory : page.footerStory, s.textWidth(), page);
+        if (!box || box->anchors().empty())
+            continue;
+        const qreal top =
+            header ? s.headerDistance : s.pageHeight - s.footerDistance - box->height();
+        for (const StoryBox::Anchor &a : box->anchors()) {
+            const FloatingObject *obj = m_model->floatingObject(a.objectId);
+            if (!obj || objects->contains(a.objectId))
+                continue;
+            objects->add(PageObjects::entryFor(
+                a.objectId, *obj, s, page.pageNumber, top + a.paragraphTop,
+                s.margins.left + a.areaLeft, a.areaWidth, [&](int story, qreal width) {
+                    auto text = storyBox(story, width, page);
+                    return text ? QSizeF(text->naturalWidth(), text->height()) : QSizeF();
+                }));
+            ids.insert(a.objectId);
+        }
+    }
+    return ids;
+}
+
+void PaginatedLayout::keepAnchoredObjects(LayoutPage *page, PageObjects *objects,
+                                          const QSet<int> &headerObjects) const
 {
     // An object known from an earlier pass stays only while its anchor
-    // paragraph still starts on the page.
+    // paragraph still starts on the page (or in its header or footer).
     if (page->objects.empty())
         return;
-    QSet<int> anchored;
+    QSet<int> anchored = headerObjects;
     for (const PlacedLines &l : page->lines) {
         if (l.firstLine != 0 || !l.block.text().contains(QChar::ObjectReplacementCharacter))
             continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InlinePictureSize.h"
 #include "LayoutPage.h"
 #include "ListNumbering.h"
 
@@ -97,7 +98,10 @@ private:
         int endnote = 0; // endnotes placed on earlier pages
     };
     // Drops the objects whose anchors did not start on the page after all.
-    void keepAnchoredObjects(LayoutPage *page, PageObjects *objects) const;
+    void keepAnchoredObjects(LayoutPage *page, PageObjects *objects,
+                             const QSet<int> &headerObjects) const;
+    // Places the objects anchored in the page's header and footer; returns their ids.
+    QSet<int> placeHeaderFooterObjects(const LayoutPage &page, PageObjects *objects) const;
     PageState initialState() const;
     // Whether nothing is left to lay out after a page ending in that state.
     bool isEnd(const PageState &state);
@@ -151,6 +155,7 @@ private:
     mutable QHash<BoxKey, std::shared_ptr<StoryBox>> m_boxes;
     mutable QHash<int, bool> m_pageDependent; // by story
     QSet<const QTextDocument *> m_watched;
+    InlinePictureSize m_pictureSize;
     std::vector<int> m_endnotes;
     bool m_endnotesKnown = false;
     bool m_shaped = true; // the main story's text goes through OpenType shaping

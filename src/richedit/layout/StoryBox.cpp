@@ -151,16 +151,21 @@ qreal StoryBox::layoutBlock(const QTextBlock &b, const QTextBlock &previous, qre
     QList<QTextLayout::FormatRange> formats;
     std::vector<Piece> pieces;
     int lastField = 0;
+    bool substituted = false;
+    std::vector<int> anchored;
     for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
         const QTextFragment frag = it.fragment();
         QTextCharFormat cf = frag.charFormat();
         DisplayFormats::apply(*m_model, &cf);
+        if (cf.objectType() == FloatingObjectTextFormat)
+            anchored.push_back(cf.intProperty(ModelProperty::FloatingObjectId));
         const int id = cf.intProperty(ModelProperty::FieldId);
         QString piece = frag.text();
         if (id > 0) {
             if (const auto value =
                     pageFieldValue(m_model, id, m_pageNumber, m_pageNumberFormat, m_pageCount)) {
                 piece = id == lastField ? QString() : *value;
+                substituted = true;
             }
         }
         lastField = id;
@@ -172,11 +177,16 @@ qreal StoryBox::layoutBlock(const QTextBlock &b, const QTextBlock &previous, qre
         text += piece;
     }
     const QTextBlockFormat bf = b.blockFormat();
-    auto layout = std::make_unique<QTextLayout>(text, b.charFormat().font(), layoutDevice());
+    // The block's own text is laid out with its document, which sizes its
+    // pictures; text with page values in it stands alone.
+    auto layout = substituted
+                      ? std::make_unique<QTextLayout>(text, b.charFormat().font(), layoutDevice())
+                      : std::make_unique<QTextLayout>(b);
     layout->setFormats(formats);
     QTextOption option;
     option.setUseDesignMetrics(true);
-    option.setAlignment(bf.alignment());
+    option.setAlignment(BlockShaper::shownAlignment(bf));
+    option.setTextDirection(bf.layoutDirection());
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     applyTabStops(&option, bf, m_model->settings().defaultTabStop);
     layout->setTextOption(option);
@@ -197,15 +207,18 @@ qreal StoryBox::layoutBlock(const QTextBlock &b, const QTextBlock &previous, qre
             break;
         const qreal indent = bf.leftMargin() + (i == 0 ? bf.textIndent() : 0);
         line.setLineWidth(std::max<qreal>(1, width - indent - bf.rightMargin()));
+        const qreal lineX = bf.layoutDirection() == Qt::RightToLeft ? bf.rightMargin() : indent;
         const qreal h = BlockShaper::lineHeight(line, line.ascent() + line.descent(), bf, font);
         // Extra spacing goes above the text, as in the body.
-        line.setPosition(QPointF(indent, lineY + h - line.ascent() - line.descent()));
+        line.setPosition(QPointF(lineX, lineY + h - line.ascent() - line.descent()));
         lineY += h;
         m_naturalWidth = std::max(m_naturalWidth, x + indent + line.naturalTextWidth());
     }
     layout->endLayout();
-    m_blocks.push_back(Block{std::move(layout), b, x, width, top, lineY, b.position(), b.length(),
-                             std::move(pieces)});
+    for (const int id : anchored)
+        m_anchors.push_back(Anchor{id, top, x, width});
+    m_blocks.push_back(Block{std::move(layout), text, b, x, width, top, lineY, b.position(),
+                             b.length(), std::move(pieces)});
     return top + lineY + bf.bottomMargin() + ParagraphBorders::roomBelow(b);
 }
 
@@ -215,7 +228,7 @@ int StoryBox::Block::toText(int offset) const
         if (offset < p.storyStart + p.storyLength)
             return p.textStart + std::min(std::max(0, offset - p.storyStart), p.textLength);
     }
-    return layout->text().size();
+    return int(text.size());
 }
 
 int StoryBox::Block::toStory(int textOffset) const
@@ -270,7 +283,7 @@ QString StoryBox::text() const
 {
     QStringList lines;
     for (const Block &b : m_blocks)
-        lines.append(b.layout->text());
+        lines.append(b.text);
     return lines.join(u'\n');
 }
 
@@ -297,7 +310,7 @@ void StoryBox::draw(PageCanvas *canvas, const QPointF &origin,
             r.format.setBackground(highlight);
             local.append(r);
         }
-        lines.drawLayout(*b.layout, origin + QPointF(b.x, b.y), local);
+        lines.drawLayout(*b.layout, b.text, origin + QPointF(b.x, b.y), local);
         // Borders around the block's lines.
         if (ParagraphBorders::hasBorders(b.block.blockFormat()))
             ParagraphBorders::paint(canvas, b.block, origin.x() + b.x, b.width, origin.y() + b.y,

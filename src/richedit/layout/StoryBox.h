@@ -31,7 +31,18 @@ public:
     StoryBox(const RichEditDocument *model, const QTextDocument *story, qreal width, int pageNumber,
              NumberFormat pageNumberFormat, int pageCount);
 
+    // A floating object anchored in the story: its paragraph's top and the
+    // area the paragraph stands in, in box coordinates.
+    struct Anchor
+    {
+        int objectId = 0;
+        qreal paragraphTop = 0;
+        qreal areaLeft = 0;
+        qreal areaWidth = 0;
+    };
+
     qreal height() const { return m_height; }
+    const std::vector<Anchor> &anchors() const { return m_anchors; }
     // The width its widest line takes.
     qreal naturalWidth() const { return m_naturalWidth; }
     // The text as shown, paragraphs separated by newlines.
@@ -65,6 +76,7 @@ private:
     struct Block
     {
         std::unique_ptr<QTextLayout> layout;
+        QString text; // as laid out
         QTextBlock block;
         qreal x = 0;      // left edge of its area (a table cell's text)
         qreal width = 0;  // of its area
@@ -86,6 +98,7 @@ private:
     const RichEditDocument *m_model;
     std::vector<Block> m_blocks;
     std::vector<PlacedCell> m_cells;
+    std::vector<Anchor> m_anchors;
     int m_pageNumber;
     NumberFormat m_pageNumberFormat;
     int m_pageCount;
