@@ -120,6 +120,9 @@ private slots:
     void oddPageBreakInsertsBlankPage();
     void headerShowsPageNumbersAndFirstPageDiffers();
     void headerTablesLayOutCellByCell();
+    void headerPicturesAndAnchoredObjectsArePlaced();
+    void rightToLeftParagraphsMirror_data();
+    void rightToLeftParagraphsMirror();
     void tableContinuesOnNextPage();
     void headingRowsRepeatOnEveryPage();
     void tabStopsCountFromTheMargin();
@@ -459,6 +462,73 @@ void LayoutTest::headerTablesLayOutCellByCell()
     QVERIFY(box->height() >= 2 * reportCaret.height());
     const int hit = box->hitTest(QPointF(3200, reportCaret.center().y()));
     QVERIFY(hit >= report && hit <= table->cellAt(0, 1).lastPosition());
+}
+
+void LayoutTest::headerPicturesAndAnchoredObjectsArePlaced()
+{
+    Fixture f;
+    paragraphs(f.main(), 3);
+    const int header = f.doc.ensureHeaderFooter(0, StoryKind::Header, HeaderFooterType::Odd);
+    f.doc.insertText({header, 0}, QStringLiteral("Logo "));
+    f.doc.insertInlinePicture({header, 5}, QStringLiteral("none"), QSizeF(1440, 1440));
+    FloatingObject obj;
+    obj.size = QSize(2880, 720);
+    obj.horizontalRelativeTo = HorizontalRelativeTo::Margin;
+    obj.horizontalOffset = 500;
+    obj.verticalRelativeTo = VerticalRelativeTo::Paragraph;
+    obj.verticalOffset = -200;
+    obj.wrap = WrapType::InFrontOfText;
+    const int id = f.doc.insertFloatingObject({header, 0}, obj);
+    f.layout->layoutAll();
+    const LayoutPage &page = f.layout->page(0);
+    const auto box = f.layout->storyBox(page.headerStory, page.setup.textWidth(), page);
+    QVERIFY(box);
+    // The picture's line is as high as the picture, and the body starts below it.
+    QVERIFY(box->height() >= 1440);
+    QVERIFY(page.bodyRect.top() >= page.setup.headerDistance + 1440);
+    // The anchored object stands where its offsets put it from the header's paragraph.
+    QCOMPARE(int(page.objects.size()), 1);
+    QCOMPARE(page.objects.front().objectId, id);
+    QCOMPARE(page.objects.front().rect,
+             QRectF(page.setup.margins.left + 500, page.setup.headerDistance - 200, 2880, 720));
+}
+
+void LayoutTest::rightToLeftParagraphsMirror_data()
+{
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<bool>("atRight");
+    // Left and right are the paragraph's start and end.
+    QTest::newRow("start") << int(Qt::AlignLeft) << true;
+    QTest::newRow("end") << int(Qt::AlignRight) << false;
+    QTest::newRow("absolute left") << int(Qt::AlignLeft | Qt::AlignAbsolute) << false;
+}
+
+void LayoutTest::rightToLeftParagraphsMirror()
+{
+    QFETCH(int, alignment);
+    QFETCH(bool, atRight);
+    Fixture f;
+    paragraph(f.main(), QStringLiteral("\u0648\u062B\u064A\u0642\u0629 1"));
+    QTextBlockFormat bf;
+    bf.setLayoutDirection(Qt::RightToLeft);
+    bf.setAlignment(Qt::Alignment(alignment));
+    bf.setLeftMargin(720); // the start indent: on the right
+    QTextCursor(f.main()->begin()).setBlockFormat(bf);
+    f.layout->layoutAll();
+    const LayoutPage &page = f.layout->page(0);
+    QVERIFY(!page.lines.empty());
+    const PlacedLines &l = page.lines.front();
+    const QTextLine line = l.block.layout()->lineAt(0);
+    const qreal right = page.setup.margins.left + page.setup.textWidth();
+    // The line box keeps the indent on the right; the text stands at one end of it.
+    QCOMPARE(l.offset.x() + line.x() + line.width(), right - 720);
+    const qreal textLeft = l.offset.x() + line.naturalTextRect().left();
+    const qreal textRight = l.offset.x() + line.naturalTextRect().right();
+    if (atRight)
+        QVERIFY2(qAbs(textRight - (right - 720)) < 30, qPrintable(QString::number(textRight)));
+    else
+        QVERIFY2(qAbs(textLeft - page.setup.margins.left) < 30,
+                 qPrintable(QString::number(textLeft)));
 }
 
 void LayoutTest::headerShowsPageNumbersAndFirstPageDiffers()
