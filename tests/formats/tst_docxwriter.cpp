@@ -273,7 +273,16 @@ QByteArray documentPart()
                   "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>635000</wp:posOffset>"
                   "</wp:positionV><wp:extent cx=\"952500\" cy=\"635000\"/><wp:wrapNone/>",
                   PictureGraphic) +
-           "</w:r>" + textBox + "</w:p>" + table +
+           "</w:r>" + textBox +
+           // A watermark as Word writes it: a washed-out picture behind the
+           // text, centred on the margins.
+           "<w:r><w:pict><v:shape id=\"Watermark\" "
+           "style=\"position:absolute;margin-left:0;margin-top:0;"
+           "width:200pt;height:100pt;z-index:-5;mso-position-horizontal:center;"
+           "mso-position-horizontal-relative:margin;mso-position-vertical:center;"
+           "mso-position-vertical-relative:margin\"><v:imagedata r:id=\"rIdImg\" "
+           "gain=\"19661f\" blacklevel=\"22938f\"/></v:shape></w:pict></w:r></w:p>" +
+           table +
            "<w:p><w:pPr><w:sectPr><w:headerReference w:type=\"first\" r:id=\"rIdH1\"/>"
            "<w:headerReference w:type=\"even\" r:id=\"rIdH2\"/><w:footerReference "
            "w:type=\"default\" r:id=\"rIdF1\"/><w:type w:val=\"continuous\"/><w:pgSz w:w=\"11906\" "
@@ -591,6 +600,7 @@ void compareDocuments(const RichEditDocument &a, const RichEditDocument &b)
         QCOMPARE(p->distanceBottom, o.distanceBottom);
         QCOMPARE(p->dropCap, o.dropCap);
         QCOMPARE(p->dropCapLines, o.dropCapLines);
+        QCOMPARE(p->washout, o.washout);
     }
     QCOMPARE(b.revisions().size(), a.revisions().size());
     for (const Revision &r : a.revisions()) {
@@ -661,7 +671,16 @@ void TestDocxWriter::roundTripKeepsTheModel()
     // The fixture reads as intended, so the comparison below covers it all.
     QCOMPARE(first.sectionCount(), 2);
     QCOMPARE(first.fields().size(), 7);
-    QCOMPARE(first.floatingObjects().size(), 5);
+    QCOMPARE(first.floatingObjects().size(), 6);
+    const auto watermark =
+        std::find_if(first.floatingObjects().cbegin(), first.floatingObjects().cend(),
+                     [](const FloatingObject &o) { return o.washout; });
+    QVERIFY(watermark != first.floatingObjects().cend());
+    QCOMPARE(watermark->wrap, WrapType::BehindText);
+    QCOMPARE(watermark->horizontalRelativeTo, HorizontalRelativeTo::Margin);
+    QCOMPARE(watermark->horizontalAlignment, HorizontalAlignment::Center);
+    QCOMPARE(watermark->verticalAlignment, VerticalAlignment::Center);
+    QCOMPARE(watermark->size, QSize(4000, 2000));
     // Framed paragraphs in a row share one frame, placed from the page; a
     // drop cap is a frame of its own; both stand at the next paragraph.
     QStringList frames;

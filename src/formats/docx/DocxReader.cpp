@@ -542,8 +542,7 @@ void DocxReader::readTableRegion(XmlScanner &x, TableRegionFormat *region)
     read(x.depth());
 }
 
-const QTextBlockFormat &DocxReader::paragraphFormat(const QString &style,
-                                                    const QString &tableStyle)
+const QTextBlockFormat &DocxReader::paragraphFormat(const QString &style, const QString &tableStyle)
 {
     const QString key = tableStyle.isEmpty() ? style : style + u'\n' + tableStyle;
     auto it = m_paragraphFormats.find(key);
@@ -557,9 +556,8 @@ const QTextBlockFormat &DocxReader::paragraphFormat(const QString &style,
             f = styles.resolvedBlockFormat(style);
         } else {
             QTextBlockFormat table = styles.resolvedBlockFormat(tableStyle);
-            table.merge(styles.resolvedTableStyle(tableStyle)
-                            .regions.value(TableRegion::WholeTable)
-                            .block);
+            table.merge(
+                styles.resolvedTableStyle(tableStyle).regions.value(TableRegion::WholeTable).block);
             // The table style's own outline level or list are not the text's.
             table.clearProperty(ModelProperty::ParagraphStyle);
             f = styles.resolvedBlockFormat(style, table);

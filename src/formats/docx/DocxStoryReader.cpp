@@ -1184,6 +1184,12 @@ void DocxStoryReader::readGraphic(int depth, QString *imageId, int *textBox, Flo
         if (m_x.is("blip")) {
             if (imageId->isEmpty())
                 *imageId = m_reader.imageId(m_part, m_x.attr("embed"));
+            const int b = m_x.depth();
+            while (m_x.nextChild(b)) {
+                // Word's washout: brightness and contrast at these values.
+                if (m_x.is("lum"))
+                    o.washout = m_x.intAttr("bright") >= 70000 && m_x.intAttr("contrast") <= -70000;
+            }
         } else if (m_x.is("txbxContent")) {
             if (*textBox == 0)
                 *textBox = readTextBox();
@@ -1368,7 +1374,12 @@ void DocxStoryReader::readPicture(const QTextCharFormat &format)
 {
     // VML: the first shape's style gives size and position.
     FloatingObject object;
+    object.horizontalRelativeTo = HorizontalRelativeTo::Column;
+    object.verticalRelativeTo = VerticalRelativeTo::Paragraph;
     bool absolute = false;
+    bool behind = false;
+    // Without a wrap of its own a placed shape stands over or under the text.
+    std::optional<WrapType> wrap;
     QString imageId;
     int textBox = 0;
     std::function<void(int)> walk = [&](int depth) {
@@ -1391,9 +1402,29 @@ void DocxStoryReader::readPicture(const QTextCharFormat &format)
                         object.verticalOffset = cssLength(value);
                     else if (key == u"position")
                         absolute = value == u"absolute";
+                    else if (key == u"z-index")
+                        behind = value.startsWith(u'-');
+                    else if (key == u"mso-position-horizontal")
+                        object.horizontalAlignment = horizontalAlignment(value);
+                    else if (key == u"mso-position-vertical")
+                        object.verticalAlignment = verticalAlignment(value);
+                    else if (key == u"mso-position-horizontal-relative")
+                        object.horizontalRelativeTo =
+                            value == u"margin" ? HorizontalRelativeTo::Margin
+                            : value == u"page" ? HorizontalRelativeTo::Page
+                            : value == u"char" ? HorizontalRelativeTo::Character
+                                               : HorizontalRelativeTo::Column;
+                    else if (key == u"mso-position-vertical-relative")
+                        object.verticalRelativeTo = value == u"margin" ? VerticalRelativeTo::Margin
+                                                    : value == u"page" ? VerticalRelativeTo::Page
+                                                    : value == u"line"
+                                                        ? VerticalRelativeTo::Line
+                                                        : VerticalRelativeTo::Paragraph;
                 }
             }
             if (m_x.is("shape") || m_x.is("rect") || m_x.is("roundrect")) {
+                if (object.name.isEmpty())
+                    object.name = m_x.attr("id").toString();
                 // VML shapes are filled white and outlined black unless said otherwise.
                 auto vmlColor = [](QStringView v) {
                     return QColor::fromString(v.split(u' ', Qt::SkipEmptyParts).value(0));
@@ -1425,9 +1456,18 @@ void DocxStoryReader::readPicture(const QTextCharFormat &format)
             if (m_x.is("imagedata")) {
                 if (imageId.isEmpty())
                     imageId = m_reader.imageId(m_part, m_x.attr("id"));
+                // Word's washout: the gain and black level it writes for it.
+                object.washout = m_x.hasAttr("gain") && m_x.hasAttr("blacklevel");
             } else if (m_x.is("txbxContent")) {
                 if (textBox == 0)
                     textBox = readTextBox();
+            } else if (m_x.is("wrap") && m_x.hasAttr("type")) {
+                const QStringView type = m_x.attr("type");
+                wrap = type == u"topAndBottom" ? WrapType::TopAndBottom
+                       : type == u"tight"      ? WrapType::Tight
+                       : type == u"through"    ? WrapType::Through
+                       : type == u"none" ? (behind ? WrapType::BehindText : WrapType::InFrontOfText)
+                                         : WrapType::Square;
             } else {
                 walk(m_x.depth());
             }
@@ -1450,9 +1490,12 @@ void DocxStoryReader::readPicture(const QTextCharFormat &format)
     object.kind = textBox != 0 ? FloatingObject::Kind::TextBox : FloatingObject::Kind::Picture;
     object.textBoxStory = textBox;
     object.imageId = imageId;
-    object.wrap = WrapType::Square;
-    object.horizontalRelativeTo = HorizontalRelativeTo::Column;
-    object.verticalRelativeTo = VerticalRelativeTo::Paragraph;
+    if (textBox == 0) {
+        // A picture shows itself only, as a drawing's does.
+        object.fill = QColor();
+        object.lineColor = QColor();
+    }
+    object.wrap = wrap ? *wrap : behind ? WrapType::BehindText : WrapType::InFrontOfText;
     QTextCharFormat f = format;
     f.setObjectType(FloatingObjectTextFormat);
     f.setProperty(ModelProperty::FloatingObjectId, m_reader.document()->addFloatingObject(object));

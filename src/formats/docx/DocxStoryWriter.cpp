@@ -533,7 +533,8 @@ void DocxStoryWriter::writeObject(const QTextCharFormat &format)
     }
 }
 
-void DocxStoryWriter::writePictureGraphic(const QString &relationship, QSize size, int id)
+void DocxStoryWriter::writePictureGraphic(const QString &relationship, QSize size, int id,
+                                          bool washout)
 {
     m_w.writeStartElement(u"a:graphic"_s);
     m_w.writeStartElement(u"a:graphicData"_s);
@@ -546,8 +547,14 @@ void DocxStoryWriter::writePictureGraphic(const QString &relationship, QSize siz
     m_w.writeEmptyElement(u"pic:cNvPicPr"_s);
     m_w.writeEndElement();
     m_w.writeStartElement(u"pic:blipFill"_s);
-    m_w.writeEmptyElement(u"a:blip"_s);
+    m_w.writeStartElement(u"a:blip"_s);
     m_w.writeAttribute(u"r:embed"_s, relationship);
+    if (washout) {
+        m_w.writeEmptyElement(u"a:lum"_s);
+        m_w.writeAttribute(u"bright"_s, u"70000"_s);
+        m_w.writeAttribute(u"contrast"_s, u"-70000"_s);
+    }
+    m_w.writeEndElement();
     m_w.writeStartElement(u"a:stretch"_s);
     m_w.writeEmptyElement(u"a:fillRect"_s);
     m_w.writeEndElement();
@@ -777,7 +784,7 @@ void DocxStoryWriter::writeAnchor(const FloatingObject &o, bool textBox)
     m_w.writeEmptyElement(u"wp:cNvGraphicFramePr"_s);
 
     if (!textBox) {
-        writePictureGraphic(m_writer.imageRelationship(m_part, o.imageId), o.size, id);
+        writePictureGraphic(m_writer.imageRelationship(m_part, o.imageId), o.size, id, o.washout);
     } else {
         m_w.writeStartElement(u"a:graphic"_s);
         m_w.writeStartElement(u"a:graphicData"_s);
@@ -842,15 +849,25 @@ void DocxStoryWriter::writeAnchor(const FloatingObject &o, bool textBox)
     m_w.writeEndElement();
 }
 
+// VML names the column and the paragraph "text", the character "char".
+static QString vmlFrom(const QString &drawingName)
+{
+    if (drawingName == u"column" || drawingName == u"paragraph")
+        return u"text"_s;
+    if (drawingName == u"character")
+        return u"char"_s;
+    return drawingName;
+}
+
 void DocxStoryWriter::writeVmlTextBox(const FloatingObject &o)
 {
     auto pt = [](int twips) { return QString::number(twips / 20.0) + u"pt"_s; };
-    QString style = u"position:absolute;margin-left:"_s + pt(o.horizontalOffset) +
-                    u";margin-top:"_s + pt(o.verticalOffset) + u";width:"_s + pt(o.size.width()) +
-                    u";height:"_s + pt(o.size.height()) + u";z-index:"_s +
-                    number(qMax(0, o.zOrder)) + u";mso-position-horizontal-relative:"_s +
-                    horizontalFrom(o.horizontalRelativeTo) + u";mso-position-vertical-relative:"_s +
-                    verticalFrom(o.verticalRelativeTo);
+    QString style =
+        u"position:absolute;margin-left:"_s + pt(o.horizontalOffset) + u";margin-top:"_s +
+        pt(o.verticalOffset) + u";width:"_s + pt(o.size.width()) + u";height:"_s +
+        pt(o.size.height()) + u";z-index:"_s + number(qMax(0, o.zOrder)) +
+        u";mso-position-horizontal-relative:"_s + vmlFrom(horizontalFrom(o.horizontalRelativeTo)) +
+        u";mso-position-vertical-relative:"_s + vmlFrom(verticalFrom(o.verticalRelativeTo));
     if (o.horizontalAlignment != HorizontalAlignment::None)
         style += u";mso-position-horizontal:"_s + horizontalAlign(o.horizontalAlignment);
     if (o.verticalAlignment != VerticalAlignment::None)

@@ -392,6 +392,12 @@ void PagePainter::paintObjects(PageCanvas *canvas, const LayoutPage &page, bool 
             if (model->images().pixelSize(obj->imageId).isEmpty()) {
                 canvas->fillRect(o.rect, QColor(225, 225, 225));
                 canvas->strokeRect(o.rect, QPen(QColor(160, 160, 160), 10));
+            } else if (obj->washout) {
+                // Faint over the white page: a watermark's dark parts stay light.
+                canvas->save();
+                canvas->setOpacity(0.3);
+                canvas->drawImage(o.rect, model->images(), obj->imageId);
+                canvas->restore();
             } else {
                 canvas->drawImage(o.rect, model->images(), obj->imageId);
             }

@@ -88,6 +88,7 @@ struct FloatingObject
     bool allowOverlap = true;
     bool lockAnchor = false;
     QString imageId;      // Kind::Picture
+    bool washout = false; // the picture shown faint, as a watermark
     int textBoxStory = 0; // Kind::TextBox
     QString name;
     QString description;
