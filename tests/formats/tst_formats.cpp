@@ -885,10 +885,11 @@ void TestFormats::docxLaidOutAsLibreOffice()
 {
     const QByteArray styles =
         QByteArray("<w:styles ") + W +
-        "><w:docDefaults><w:pPrDefault><w:pPr><w:spacing w:after=\"160\" w:line=\"259\" "
+        "><w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"22\"/></w:rPr></w:rPrDefault>"
+        "<w:pPrDefault><w:pPr><w:spacing w:after=\"160\" w:line=\"259\" "
         "w:lineRule=\"auto\"/></w:pPr></w:pPrDefault></w:docDefaults>"
         "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name "
-        "w:val=\"Normal\"/></w:style>"
+        "w:val=\"Normal\"/><w:rPr><w:sz w:val=\"24\"/></w:rPr></w:style>"
         "<w:style w:type=\"paragraph\" w:styleId=\"Spaced\"><w:name w:val=\"Spaced\"/>"
         "<w:pPr><w:spacing w:after=\"400\"/></w:pPr></w:style>"
         "<w:style w:type=\"table\" w:styleId=\"TableGrid\"><w:name w:val=\"Table Grid\"/>"
@@ -897,7 +898,8 @@ void TestFormats::docxLaidOutAsLibreOffice()
     const QByteArray content =
         "<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/></w:tblPr><w:tblGrid><w:gridCol "
         "w:w=\"4000\"/>"
-        "</w:tblGrid><w:tr><w:tc><w:p><w:r><w:t>cell</w:t></w:r></w:p>"
+        "</w:tblGrid><w:tr><w:tc><w:tcPr><w:shd w:val=\"pct20\" w:color=\"auto\" "
+        "w:fill=\"auto\"/></w:tcPr><w:p><w:r><w:t>cell</w:t></w:r></w:p>"
         "<w:p><w:pPr><w:pStyle w:val=\"Spaced\"/></w:pPr><w:r><w:t>own style</w:t></w:r></w:p>"
         "</w:tc></w:tr></w:tbl>"
         "<w:p><w:r><w:t>first page</w:t></w:r></w:p>"
@@ -929,6 +931,23 @@ void TestFormats::docxLaidOutAsLibreOffice()
     QCOMPARE(at(QStringLiteral("first page")).bottomMargin(), 160.0);
     QVERIFY(at(QStringLiteral("second page")).pageBreakPolicy() &
             QTextFormat::PageBreak_AlwaysBefore);
+    // Word keeps the default style's 12 pt out of a styled table's cells:
+    // they take the table style's size, here the document default's.
+    const auto sizeOf = [](const RichEditDocument &doc, const QString &text) {
+        for (QTextBlock b = doc.mainStory()->begin(); b.isValid(); b = b.next()) {
+            if (b.text() == text)
+                return b.begin().fragment().charFormat().fontPointSize();
+        }
+        return 0.0;
+    };
+    QCOMPARE(sizeOf(d, QStringLiteral("cell")), 11.0);
+    QCOMPARE(sizeOf(d, QStringLiteral("first page")), 12.0);
+    // A fifth of black dots over white shows as light grey.
+    QTextTable *table = QTextCursor(d.mainStory()).currentTable();
+    for (QTextBlock b = d.mainStory()->begin(); !table && b.isValid(); b = b.next())
+        table = QTextCursor(b).currentTable();
+    QVERIFY(table);
+    QCOMPARE(table->cellAt(0, 0).format().background().color(), QColor(204, 204, 204));
     QCOMPARE(d.sectionProperties(0).margins.left, 1440);
     QCOMPARE(d.sectionProperties(0).margins.right, 1440);
 
@@ -938,4 +957,5 @@ void TestFormats::docxLaidOutAsLibreOffice()
     RichEditDocument again;
     QVERIFY2(DocumentFile::open(copy, &again, &error), qPrintable(error));
     QCOMPARE(mainText(again), mainText(d));
+    QCOMPARE(sizeOf(again, QStringLiteral("cell")), 11.0);
 }

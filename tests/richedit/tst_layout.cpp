@@ -124,6 +124,7 @@ private slots:
     void rightToLeftParagraphsMirror_data();
     void rightToLeftParagraphsMirror();
     void tableContinuesOnNextPage();
+    void rowBordersTakeRoom();
     void headingRowsRepeatOnEveryPage();
     void tabStopsCountFromTheMargin();
     void columnsFillLeftThenRight();
@@ -598,6 +599,35 @@ void LayoutTest::tableContinuesOnNextPage()
     QVERIFY(!second.cells.empty());
     QCOMPARE(second.cells.front().rect.top(), second.bodyRect.top());
     QVERIFY(second.start.row > 0);
+}
+
+void LayoutTest::rowBordersTakeRoom()
+{
+    // Each row's top border adds to its height, and the last row's bottom
+    // one to the table's; cells without borders are as high as their text.
+    std::vector<qreal> heights;
+    for (const qreal border : {0.0, 40.0}) {
+        Fixture f;
+        QTextCursor c(f.main());
+        QTextTable *table = c.insertTable(2, 1);
+        for (int r = 0; r < 2; ++r) {
+            QTextTableCell cell = table->cellAt(r, 0);
+            cell.firstCursorPosition().insertText(QStringLiteral("row"));
+            QTextTableCellFormat cf = cell.format().toTableCellFormat();
+            cf.setTopBorder(border);
+            cf.setBottomBorder(border);
+            cf.setTopBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            cf.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            cell.setFormat(cf);
+        }
+        f.layout->layoutAll();
+        const LayoutPage &page = f.layout->page(0);
+        QCOMPARE(int(page.cells.size()), 2);
+        heights.push_back(page.cells[0].rect.height());
+        heights.push_back(page.cells[1].rect.height());
+    }
+    QCOMPARE(heights[2], heights[0] + 40);
+    QCOMPARE(heights[3], heights[1] + 80);
 }
 
 void LayoutTest::headingRowsRepeatOnEveryPage()

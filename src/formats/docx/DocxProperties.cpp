@@ -7,6 +7,9 @@
 
 #include <QList>
 
+#include <algorithm>
+#include <cmath>
+
 namespace formats {
 
 using namespace richedit;
@@ -28,6 +31,26 @@ QColor DocxProperties::color(QStringView value)
     bool ok = false;
     const uint rgb = value.toUInt(&ok, 16);
     return ok ? QColor(QRgb(rgb)) : QColor();
+}
+
+QColor DocxProperties::shading(const XmlScanner &x)
+{
+    const QStringView pattern = x.attr("val");
+    const QColor fill = color(x.attr("fill"));
+    if (pattern.isEmpty() || pattern == u"clear" || pattern == u"nil")
+        return pattern == u"nil" ? QColor() : fill;
+    // Automatic colours: a white ground under black dots.
+    const QColor ground = fill.isValid() ? fill : QColor(Qt::white);
+    const QColor ink =
+        color(x.attr("color")).isValid() ? color(x.attr("color")) : QColor(Qt::black);
+    qreal share = 0.5; // stripes and crosses cover about half
+    if (pattern == u"solid")
+        share = 1;
+    else if (pattern.startsWith(u"pct"))
+        share = std::clamp(pattern.mid(3).toInt() / 100.0, 0.0, 1.0);
+    auto mix = [share](int a, int b) { return int(std::lround(a * (1 - share) + b * share)); };
+    return QColor(mix(ground.red(), ink.red()), mix(ground.green(), ink.green()),
+                  mix(ground.blue(), ink.blue()));
 }
 
 static QColor highlightColor(QStringView name)
@@ -114,7 +137,7 @@ bool DocxProperties::runChild(XmlScanner &x, QTextCharFormat *f, const DocxTheme
         if (c.isValid())
             f->setBackground(c);
     } else if (n == u"shd") {
-        const QColor c = color(x.attr("fill"));
+        const QColor c = shading(x);
         if (c.isValid())
             f->setBackground(c);
     } else if (n == u"lang") {
@@ -290,7 +313,7 @@ bool DocxProperties::paragraphChild(XmlScanner &x, QTextBlockFormat *f)
                 f->setProperty(property, edges.edges[edge]->toProperty());
         }
     } else if (n == u"shd") {
-        const QColor c = color(x.attr("fill"));
+        const QColor c = shading(x);
         if (c.isValid())
             f->setBackground(c);
     } else if (n == u"tabs") {

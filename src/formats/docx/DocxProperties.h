@@ -47,6 +47,9 @@ public:
     static richedit::BorderLine border(const XmlScanner &x);
     // "FF0000" or "auto" (invalid colour).
     static QColor color(QStringView value);
+    // The colour a w:shd shows: its fill, with its pattern's share of the
+    // pattern colour mixed in ("pct20": a fifth); invalid for none.
+    static QColor shading(const XmlScanner &x);
     // w:w with w:type dxa/pct/auto; percentages come back negative (fiftieths).
     static int width(const XmlScanner &x);
     // w:tblLook as TableLookPart bits, from its hex value or its attributes.

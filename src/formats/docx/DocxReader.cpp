@@ -531,7 +531,7 @@ void DocxReader::readTableRegion(XmlScanner &x, TableRegionFormat *region)
             } else if (x.is("tcPr")) {
                 read(x.depth());
             } else if (x.is("shd")) {
-                const QColor fill = DocxProperties::color(x.attr("fill"));
+                const QColor fill = DocxProperties::shading(x);
                 if (fill.isValid())
                     region->shading = fill;
             } else if (x.is("tcBorders")) {
@@ -568,11 +568,24 @@ const QTextBlockFormat &DocxReader::paragraphFormat(const QString &style, const 
     return *it;
 }
 
-const QTextCharFormat &DocxReader::paragraphCharFormat(const QString &style)
+const QTextCharFormat &DocxReader::paragraphCharFormat(const QString &style,
+                                                       const QString &tableStyle)
 {
-    auto it = m_paragraphCharFormats.find(style);
-    if (it == m_paragraphCharFormats.end())
-        it = m_paragraphCharFormats.insert(style, m_doc->styles().resolvedCharFormat(style));
+    const QString key = tableStyle.isEmpty() ? style : style + u'\n' + tableStyle;
+    auto it = m_paragraphCharFormats.find(key);
+    if (it == m_paragraphCharFormats.end()) {
+        const StyleSheet &styles = m_doc->styles();
+        QTextCharFormat f = styles.resolvedCharFormat(style);
+        // Word keeps the default paragraph style's 12 pt out of tables: its
+        // cells take the table style's size (or the document default's).
+        if (!tableStyle.isEmpty() && style == m_defaultParagraphStyle &&
+            !m_normalSizeBeatsTableStyle && f.fontPointSize() == 12) {
+            const QTextCharFormat table = styles.resolvedCharFormat(tableStyle);
+            if (table.hasProperty(QTextFormat::FontPointSize))
+                f.setFontPointSize(table.fontPointSize());
+        }
+        it = m_paragraphCharFormats.insert(key, f);
+    }
     return *it;
 }
 
@@ -619,6 +632,9 @@ void DocxReader::readSettings(const QString &part)
                 while (x.nextChild(c)) {
                     if (x.is("doNotUseHTMLParagraphAutoSpacing"))
                         m_settings.addParagraphSpacing = x.onOff();
+                    else if (x.is("compatSetting") &&
+                             x.attr("name") == u"overrideTableStyleFontSizeAndJustification")
+                        m_normalSizeBeatsTableStyle = x.attr("val") == u"1";
                 }
             } else if (x.is("defaultTabStop")) {
                 m_settings.defaultTabStop = qMax(1, x.intAttr("val", 720));

@@ -40,7 +40,10 @@ public:
     // formatting its table style gives.
     const QTextBlockFormat &paragraphFormat(const QString &style,
                                             const QString &tableStyle = QString());
-    const QTextCharFormat &paragraphCharFormat(const QString &style);
+    // The character format text in a paragraph of the style starts from;
+    // in a table cell, under the table's style.
+    const QTextCharFormat &paragraphCharFormat(const QString &style,
+                                               const QString &tableStyle = QString());
     // What a character style chain sets, without the document defaults.
     const QTextCharFormat &characterStyleFormat(const QString &style);
     // Sets list, level and the level's indents on a block format.
@@ -91,6 +94,9 @@ private:
     QSet<QString> m_notes;
     DocxTheme m_theme;
     richedit::DocumentSettings m_settings;
+    // Whether the default paragraph style's 12 pt size beats a table style's
+    // in the table's cells (Word's "override table style font size").
+    bool m_normalSizeBeatsTableStyle = false;
     QHash<QString, QString> m_styleNames; // styleId -> name
     QString m_defaultParagraphStyle;
     QHash<QString, QTextBlockFormat> m_paragraphFormats;

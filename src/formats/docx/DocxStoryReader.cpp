@@ -236,7 +236,8 @@ void DocxStoryReader::readParagraph()
             m_reader.applyListLevel(list, l, &p.block);
         }
         p.block.merge(direct);
-        p.chars = m_reader.paragraphCharFormat(style);
+        p.chars = m_reader.paragraphCharFormat(
+            style, m_tableStyles.isEmpty() ? QString() : m_tableStyles.last());
         QTextCharFormat mark = p.chars;
         if (!markStyle.isEmpty())
             mark.merge(m_reader.characterStyleFormat(markStyle));
@@ -882,7 +883,7 @@ void DocxStoryReader::readTable()
                         cell.format.setProperty(ModelProperty::CellVerticalMerge,
                                                 cell.continues ? 2 : 1);
                     } else if (m_x.is("shd")) {
-                        const QColor fill = DocxProperties::color(m_x.attr("fill"));
+                        const QColor fill = DocxProperties::shading(m_x);
                         if (fill.isValid())
                             cell.format.setBackground(fill);
                     } else if (m_x.is("vAlign")) {

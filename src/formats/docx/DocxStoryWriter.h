@@ -67,8 +67,7 @@ private:
     void writeInlinePicture(const QTextCharFormat &format);
     void writeFloatingObject(const richedit::FloatingObject &object);
     void writeAnchor(const richedit::FloatingObject &object, bool textBox);
-    void writePictureGraphic(const QString &relationship, QSize size, int id,
-                             bool washout = false);
+    void writePictureGraphic(const QString &relationship, QSize size, int id, bool washout = false);
     void writeVmlTextBox(const richedit::FloatingObject &object);
     // The field's chain from the outermost field down to it; empty for none.
     QList<int> fieldChain(int fieldId) const;

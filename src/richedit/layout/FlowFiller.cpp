@@ -444,8 +444,11 @@ FillResult FlowFiller::placeTable(QTextTable *table, const FlowPosition &from, q
             const QMarginsF pad = TableGeometry::padding(cf);
             const qreal padL = pad.left();
             const qreal padR = pad.right();
-            const qreal padT = pad.top();
-            const qreal padB = pad.bottom();
+            // A row's top border, and the table's bottom one, take room in its height.
+            const qreal padT = pad.top() + TableGeometry::borderRoom(cf, true);
+            const qreal padB =
+                pad.bottom() +
+                (r + cell.rowSpan() == rows ? TableGeometry::borderRoom(cf, false) : 0);
             // The cell's own fill takes the footnotes' room off again.
             const FillArea ca{x + padL, std::max<qreal>(1, w - padL - padR), rowTop + padT,
                               area.bottom - padB};

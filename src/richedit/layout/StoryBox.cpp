@@ -100,9 +100,13 @@ qreal StoryBox::layoutTable(QTextTable *table, qreal x, qreal width, qreal y)
             const qreal left = edges[c] + pad.left();
             const qreal right = edges[std::min(cols, c + cell.columnSpan())] - pad.right();
             Cell placed{cell, f, m_blocks.size(), 0, m_cells.size(), 0, rowTop[r], 0};
-            placed.contentBottom = layoutFlow(cell.begin(), left, std::max<qreal>(1, right - left),
-                                              rowTop[r] + pad.top(), true) +
-                                   pad.bottom();
+            // A row's top border, and the table's bottom one, take room in its height.
+            const qreal bottomRoom =
+                r + cell.rowSpan() == rows ? TableGeometry::borderRoom(f, false) : 0;
+            placed.contentBottom =
+                layoutFlow(cell.begin(), left, std::max<qreal>(1, right - left),
+                           rowTop[r] + pad.top() + TableGeometry::borderRoom(f, true), true) +
+                pad.bottom() + bottomRoom;
             placed.endBlock = m_blocks.size();
             placed.endCell = m_cells.size();
             if (cell.rowSpan() == 1)

@@ -104,4 +104,11 @@ QMarginsF TableGeometry::padding(const QTextTableCellFormat &f)
                      side(QTextFormat::TableCellBottomPadding, 0));
 }
 
+qreal TableGeometry::borderRoom(const QTextTableCellFormat &f, bool top)
+{
+    const qreal width = top ? f.topBorder() : f.bottomBorder();
+    const auto style = top ? f.topBorderStyle() : f.bottomBorderStyle();
+    return style == QTextFrameFormat::BorderStyle_None ? 0 : std::max<qreal>(0, width);
+}
+
 } // namespace richedit

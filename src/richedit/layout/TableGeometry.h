@@ -32,6 +32,8 @@ public:
     // The room between a cell's edges and its text, word processors'
     // defaults where the cell says nothing.
     static QMarginsF padding(const QTextTableCellFormat &format);
+    // The height a cell's top or bottom border takes in its row.
+    static qreal borderRoom(const QTextTableCellFormat &format, bool top);
 
 private:
     const QTextTable *m_table;
