@@ -948,6 +948,9 @@ void TestFormats::docxLaidOutAsLibreOffice()
         table = QTextCursor(b).currentTable();
     QVERIFY(table);
     QCOMPARE(table->cellAt(0, 0).format().background().color(), QColor(204, 204, 204));
+    // A document written before Word 2013 puts the cell's text at the
+    // indent: the border stands out by the cell's margin.
+    QCOMPARE(table->format().intProperty(ModelProperty::TableIndent), -108);
     QCOMPARE(d.sectionProperties(0).margins.left, 1440);
     QCOMPARE(d.sectionProperties(0).margins.right, 1440);
 
@@ -958,4 +961,10 @@ void TestFormats::docxLaidOutAsLibreOffice()
     QVERIFY2(DocumentFile::open(copy, &again, &error), qPrintable(error));
     QCOMPARE(mainText(again), mainText(d));
     QCOMPARE(sizeOf(again, QStringLiteral("cell")), 11.0);
+    for (QTextBlock b = again.mainStory()->begin(); b.isValid(); b = b.next()) {
+        if (QTextTable *t = QTextCursor(b).currentTable()) {
+            QCOMPARE(t->format().intProperty(ModelProperty::TableIndent), -108);
+            break;
+        }
+    }
 }

@@ -635,6 +635,8 @@ void DocxReader::readSettings(const QString &part)
                     else if (x.is("compatSetting") &&
                              x.attr("name") == u"overrideTableStyleFontSizeAndJustification")
                         m_normalSizeBeatsTableStyle = x.attr("val") == u"1";
+                    else if (x.is("compatSetting") && x.attr("name") == u"compatibilityMode")
+                        m_compatibilityMode = std::max(m_compatibilityMode, x.intAttr("val"));
                 }
             } else if (x.is("defaultTabStop")) {
                 m_settings.defaultTabStop = qMax(1, x.intAttr("val", 720));

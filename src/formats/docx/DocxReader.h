@@ -35,6 +35,9 @@ public:
     // The model's style name for a w:styleId (empty when unknown).
     QString styleName(QStringView styleId) const { return m_styleNames.value(styleId.toString()); }
     QString defaultParagraphStyle() const { return m_defaultParagraphStyle; }
+    // The Word version whose layout the document asks for (15: Word 2013
+    // and later; 0 when it names none, as Word 2007 wrote them).
+    int compatibilityMode() const { return m_compatibilityMode; }
     // Effective formats of a paragraph style, cached.
     // A paragraph style's formatting; in a table, over the paragraph
     // formatting its table style gives.
@@ -97,6 +100,7 @@ private:
     // Whether the default paragraph style's 12 pt size beats a table style's
     // in the table's cells (Word's "override table style font size").
     bool m_normalSizeBeatsTableStyle = false;
+    int m_compatibilityMode = 0;
     QHash<QString, QString> m_styleNames; // styleId -> name
     QString m_defaultParagraphStyle;
     QHash<QString, QTextBlockFormat> m_paragraphFormats;

@@ -1096,6 +1096,15 @@ void DocxStoryReader::readTable()
                           : QTextLength());
     tf = table->format();
     tf.setColumnWidthConstraints(widths);
+    // Before Word 2013 a table's indent put its first cell's text, not its
+    // border, there: the border stands out by the cell's margin.
+    if (m_reader.compatibilityMode() < 15 && m_tableStyles.size() == 1 &&
+        !(tf.alignment() & (Qt::AlignHCenter | Qt::AlignRight))) {
+        const int margin = look.cellMargins[1] >= 0 ? look.cellMargins[1] : 108;
+        tf.setProperty(ModelProperty::TableIndent,
+                       tf.intProperty(ModelProperty::TableIndent) - margin);
+    }
+
     if (!style.isEmpty())
         tf.setProperty(ModelProperty::TableStyleName, style);
     const bool window = tf.width().type() == QTextLength::PercentageLength;

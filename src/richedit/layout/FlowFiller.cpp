@@ -219,7 +219,7 @@ FillResult FlowFiller::placeBlock(const QTextBlock &block, int startLine, qreal 
     const ShapedBlock &s = kept && kept->width == width
                                ? *kept
                                : BlockShaper::shape(*m_model, block, width, spanAt,
-                                                    root ? m_page->setup.grid.snapPitch() : 0);
+                                                    m_page->setup.grid.snapPitch());
     const int n = s.lineCount();
     if (n == 0)
         return FillResult{at(block.position() + block.length()), y + fmt.bottomMargin(),
