@@ -967,4 +967,20 @@ void TestFormats::docxLaidOutAsLibreOffice()
             break;
         }
     }
+
+    // A document opening with a paragraph that holds only a page break keeps
+    // that paragraph as its empty first page.
+    RichEditDocument opening;
+    QVERIFY2(
+        DocumentFile::open(writeFile(dir, QStringLiteral("opening.docx"),
+                                     package({{QStringLiteral("word/document.xml"),
+                                               body("<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>"
+                                                    "<w:p><w:r><w:t>second</w:t></w:r></w:p>")}})),
+                           &opening, &error),
+        qPrintable(error));
+    QCOMPARE(opening.mainStory()->blockCount(), 2);
+    QVERIFY(!(opening.mainStory()->firstBlock().blockFormat().pageBreakPolicy() &
+              QTextFormat::PageBreak_AlwaysBefore));
+    QVERIFY(opening.mainStory()->lastBlock().blockFormat().pageBreakPolicy() &
+            QTextFormat::PageBreak_AlwaysBefore);
 }

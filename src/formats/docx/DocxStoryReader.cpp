@@ -300,7 +300,14 @@ void DocxStoryReader::readParagraph()
         !m_cursor.blockFormat().boolProperty(ModelProperty::ColumnBreakBefore)) {
         m_carriedBreak = Break::Page;
         m_carriedStory = m_storyId;
-        m_blockFresh = true;
+        if (m_cursor.block().previous().isValid()) {
+            m_blockFresh = true;
+        } else {
+            // The document's first paragraph stays, an empty first page.
+            QTextBlockFormat f = m_cursor.blockFormat();
+            f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+            m_cursor.setBlockFormat(f);
+        }
     }
     if (m_deferredBreak != Break::None) {
         if (m_storyId == body.story && !sectionEnd && !m_cursor.currentTable()) {
