@@ -289,6 +289,8 @@ void LayoutTest::automaticSpaceStaysOutOfCellsAndLists()
         }
         return PlacedLines();
     };
+    // Nor above the document's first paragraph.
+    QCOMPARE(placed(QStringLiteral("one")).top, f.layout->page(0).bodyRect.top());
     QCOMPARE(placed(QStringLiteral("two")).top - placed(QStringLiteral("one")).bottom, 280.0);
     QCOMPARE(placed(QStringLiteral("second item")).top -
                  placed(QStringLiteral("first item")).bottom,

@@ -10,8 +10,9 @@ qreal ParagraphSpacing::above(const QTextBlock &block, const QTextBlock &previou
 {
     const QTextBlockFormat f = block.blockFormat();
     qreal before = f.topMargin();
+    // Automatic space goes between paragraphs, not above the first one.
     if (!previous.isValid())
-        return before;
+        return f.boolProperty(ModelProperty::AutoSpaceBefore) ? 0 : before;
     const QTextBlockFormat p = previous.blockFormat();
     const qreal counted = p.bottomMargin();
     qreal after = counted;
