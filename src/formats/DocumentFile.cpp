@@ -3,6 +3,7 @@
 #include "DocumentFormat.h"
 #include "FormatRegistry.h"
 
+#include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
 #include <QBuffer>
@@ -10,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <atomic>
 #include <cerrno>
@@ -57,6 +61,50 @@ static QString systemError(int error)
         return tr("the disk reported an input/output error");
     default:
         return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+// FILENAME fields show the name the document was opened under (with \p,
+// its whole path), as word processors bring them up to date.
+static void showFileName(richedit::RichEditDocument *document, const QString &fileName)
+{
+    using namespace richedit;
+    QHash<int, QString> shown;
+    for (const Field &f : document->fields()) {
+        if (f.type == FieldType::FileName && !f.locked)
+            shown.insert(f.id, f.hasSwitch(u'p') ? QFileInfo(fileName).absoluteFilePath()
+                                                 : QFileInfo(fileName).fileName());
+    }
+    if (shown.isEmpty())
+        return;
+    for (const int id : document->storyIds()) {
+        QTextDocument *story = document->story(id);
+        for (QTextBlock b = story->begin(); b.isValid() && !shown.isEmpty(); b = b.next()) {
+            for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const int field = fragment.charFormat().intProperty(ModelProperty::FieldId);
+                const auto name = shown.constFind(field);
+                if (name == shown.cend())
+                    continue;
+                // The result's first run takes the name; the rest of it goes.
+                int end = fragment.position() + fragment.length();
+                QTextBlock::iterator next = it;
+                for (++next; !next.atEnd(); ++next) {
+                    if (next.fragment().charFormat().intProperty(ModelProperty::FieldId) != field)
+                        break;
+                    end = next.fragment().position() + next.fragment().length();
+                }
+                QTextCursor c(story);
+                c.setPosition(fragment.position());
+                c.setPosition(end, QTextCursor::KeepAnchor);
+                c.insertText(*name, fragment.charFormat());
+                shown.erase(name);
+                // The block's fragments changed: look through it again.
+                it = b.begin();
+                if (it.atEnd())
+                    break;
+            }
+        }
     }
 }
 
@@ -133,6 +181,7 @@ bool DocumentFile::open(const QString &fileName, richedit::RichEditDocument *doc
     if (!format->readFile(&buffer, QFileInfo(fileName).absoluteFilePath(), &scratch, &why,
                           simplified))
         return fail(why);
+    showFileName(&scratch, fileName);
     document->takeContent(scratch);
     return true;
 }

@@ -790,6 +790,8 @@ void TestFormats::docxFieldsBookmarksLinksAndSettings()
         "w:id=\"5\"/>"
         "<w:r><w:footnoteReference "
         "w:id=\"1\"/></w:r><w:del><w:r><w:delText>gone</w:delText></w:r></w:del></w:p>"
+        "<w:p><w:r><w:t>Saved as </w:t></w:r><w:fldSimple w:instr=\" FILENAME \\* MERGEFORMAT "
+        "\"><w:r><w:t>Old </w:t></w:r><w:r><w:t>name.docx</w:t></w:r></w:fldSimple></w:p>"
         "</w:body></w:document>";
     const QByteArray docRels =
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
@@ -838,6 +840,8 @@ void TestFormats::docxFieldsBookmarksLinksAndSettings()
     const Revision *deletion = d.revision(deleted.charFormat());
     QVERIFY(deletion);
     QCOMPARE(deletion->kind, Revision::Kind::Deletion);
+    // A file name field shows the name the document was opened under.
+    QCOMPARE(b.next().next().text(), QStringLiteral("Saved as fields.docx"));
 
     QTextCursor c(d.mainStory());
     c.setPosition(6); // inside "7"

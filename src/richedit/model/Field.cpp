@@ -54,6 +54,8 @@ FieldType Field::parseType(const QString &instruction)
         return FieldType::PageRef;
     if (name == u"HYPERLINK")
         return FieldType::Hyperlink;
+    if (name == u"FILENAME")
+        return FieldType::FileName;
     return FieldType::Unknown;
 }
 

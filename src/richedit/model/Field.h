@@ -12,7 +12,8 @@ enum class FieldType
     Toc,
     Seq,
     PageRef,
-    Hyperlink
+    Hyperlink,
+    FileName
 };
 
 // A field: its instruction (" PAGE \* MERGEFORMAT ") and parsed type. The
