@@ -987,4 +987,21 @@ void TestFormats::docxLaidOutAsLibreOffice()
               QTextFormat::PageBreak_AlwaysBefore));
     QVERIFY(opening.mainStory()->lastBlock().blockFormat().pageBreakPolicy() &
             QTextFormat::PageBreak_AlwaysBefore);
+
+    // Two such paragraphs in a row leave an empty page between the text.
+    const QByteArray breakOnly = "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+    RichEditDocument blank;
+    QVERIFY2(DocumentFile::open(
+                 writeFile(dir, QStringLiteral("blank.docx"),
+                           package({{QStringLiteral("word/document.xml"),
+                                     body("<w:p><w:r><w:t>one</w:t></w:r></w:p>" + breakOnly +
+                                          breakOnly + "<w:p><w:r><w:t>three</w:t></w:r></w:p>")}})),
+                 &blank, &error),
+             qPrintable(error));
+    QStringList starts;
+    for (QTextBlock b = blank.mainStory()->begin(); b.isValid(); b = b.next()) {
+        const bool breaks = b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+        starts.append((breaks ? u"| "_s : QString()) + b.text());
+    }
+    QCOMPARE(starts, QStringList({u"one"_s, u"| "_s, u"| three"_s}));
 }

@@ -430,6 +430,19 @@ void LayoutTest::oddPageBreakInsertsBlankPage()
     f.doc.setFinalSectionProperties(odd);
     f.layout->layoutAll();
     QCOMPARE(f.layout->laidOutPageCount(), 2);
+
+    // A column break after a single column goes on in the next column: on
+    // the next page; after two columns, beside the text before it.
+    SectionProperties column;
+    column.breakType = SectionBreakType::Column;
+    f.doc.setFinalSectionProperties(column);
+    f.layout->layoutAll();
+    QCOMPARE(f.layout->laidOutPageCount(), 2);
+    SectionProperties twoColumns;
+    twoColumns.columns.count = 2;
+    f.doc.setSectionProperties(0, twoColumns);
+    f.layout->layoutAll();
+    QCOMPARE(f.layout->laidOutPageCount(), 1);
 }
 
 void LayoutTest::headerTablesLayOutCellByCell()

@@ -300,7 +300,10 @@ void DocxStoryReader::readParagraph()
         !m_cursor.blockFormat().boolProperty(ModelProperty::ColumnBreakBefore)) {
         m_carriedBreak = Break::Page;
         m_carriedStory = m_storyId;
-        if (m_cursor.block().previous().isValid()) {
+        if (m_tookCarriedBreak) {
+            // A break before it already gives it a page: it stays, that page's
+            // empty paragraph.
+        } else if (m_cursor.block().previous().isValid()) {
             m_blockFresh = true;
         } else {
             // The document's first paragraph stays, an empty first page.
@@ -698,9 +701,11 @@ void DocxStoryReader::startBlock(QTextBlockFormat block, const QTextCharFormat &
 {
     flush();
     m_onlyBreak = false;
+    m_tookCarriedBreak = false;
     if (m_carriedBreak != Break::None && m_storyId == m_carriedStory) {
         setBreak(&block, m_carriedBreak == Break::Page);
         m_carriedBreak = Break::None;
+        m_tookCarriedBreak = true;
     }
     if (m_blockFresh) {
         m_cursor.setBlockFormat(block);

@@ -107,7 +107,9 @@ private:
     // The style of each table being read, innermost last.
     QStringList m_tableStyles;
     bool m_blockFresh = true; // the current block is empty and no paragraph owns it yet
-    bool m_onlyBreak = false; // the current block has had nothing but a page or column break
+    bool m_onlyBreak = false;
+    // Whether the paragraph being read took a break carried from the one before.
+    bool m_tookCarriedBreak = false; // the current block has had nothing but a page or column break
     // Where reading goes on: frames and floating tables have stories of
     // their own, and the body goes on after them.
     struct Place

@@ -478,8 +478,9 @@ LayoutPage PaginatedLayout::buildPage(const PageState &in, PageState *out)
                 const SectionProperties ns = setupOf(next);
                 const bool samePage =
                     ns.pageWidth == setup.pageWidth && ns.pageHeight == setup.pageHeight;
+                // A column break after one column starts the next column: a new page.
                 const bool sameFlow = ns.breakType == SectionBreakType::Continuous ||
-                                      ns.breakType == SectionBreakType::Column;
+                                      (ns.breakType == SectionBreakType::Column && columns > 1);
                 if (!paged || (sameFlow && samePage && regionBottom < bodyBottom - 240)) {
                     section = next;
                     regionTop = regionBottom;
