@@ -9,6 +9,9 @@
 
 #include "ModelProbes.h"
 #include <QBuffer>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 
 #include <QTest>
@@ -764,8 +767,17 @@ void TestDocxWriter::roundTripKeepsTheModel()
     QVERIFY(czech.boolProperty(ModelProperty::NoProof));
     QCOMPARE(czech.intProperty(ModelProperty::KerningFrom), 28);
     QVERIFY(!czech.fontKerning()); // 11 pt text is below 14 pt
-    // East Asian text falls back to the run's East Asian font.
-    QCOMPARE(czech.fontFamilies().toStringList(), QStringList({u"Georgia"_s, u"SimSun"_s}));
+    // East Asian text falls back to the run's East Asian font; a Latin font
+    // that is not installed has its stand-in before it.
+    QStringList families = czech.fontFamilies().toStringList();
+    QCOMPARE(families.first(), u"Georgia"_s);
+    QCOMPARE(families.last(), u"SimSun"_s);
+    if (QFontDatabase::hasFamily(u"Georgia"_s)) {
+        QCOMPARE(families.size(), 2);
+    } else {
+        QCOMPARE(families.size(), 3);
+        QCOMPARE(families[1], QFontInfo(QFont(u"Georgia"_s)).family());
+    }
     QVERIFY(first.mainStory()->toPlainText().contains(u"kept added\tmoved away"_s));
     QVERIFY(first.sectionProperties(0).headers[int(HeaderFooterType::First)] != 0);
     QVERIFY(!first.sectionProperties(0).columns.equalWidth);

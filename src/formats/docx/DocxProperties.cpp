@@ -5,6 +5,10 @@
 #include "richedit/model/BorderLine.h"
 #include "richedit/model/ModelProperty.h"
 
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QHash>
 #include <QList>
 
 #include <algorithm>
@@ -167,6 +171,25 @@ bool DocxProperties::runChild(XmlScanner &x, QTextCharFormat *f, const DocxTheme
     return true;
 }
 
+// The installed family that stands in for a font that is not installed
+// (Liberation Sans for Arial, Carlito for Calibri), as fontconfig offers it;
+// empty for an installed font.
+static QString standIn(const QString &family)
+{
+    static QHash<QString, QString> known;
+    auto it = known.constFind(family);
+    if (it == known.cend()) {
+        QString found;
+        if (!QFontDatabase::hasFamily(family)) {
+            found = QFontInfo(QFont(family)).family();
+            if (found == family)
+                found.clear();
+        }
+        it = known.insert(family, found);
+    }
+    return *it;
+}
+
 void DocxProperties::addScriptFonts(QTextCharFormat *format)
 {
     QStringList families = format->fontFamilies().toStringList();
@@ -178,8 +201,15 @@ void DocxProperties::addScriptFonts(QTextCharFormat *format)
         if (!font.isEmpty() && !families.contains(font))
             families.append(font);
     }
-    if (families.size() > 1)
-        format->setFontFamilies(families);
+    if (families.size() < 2)
+        return;
+    // Qt looks for a missing font's stand-in only after every other family
+    // of the list: Latin text would take the East Asian font. The list says
+    // which one; the first name stays the document's font.
+    const QString latinStandIn = standIn(latin);
+    if (!latinStandIn.isEmpty() && !families.contains(latinStandIn))
+        families.insert(1, latinStandIn);
+    format->setFontFamilies(families);
 }
 
 void DocxProperties::readRun(XmlScanner &x, QTextCharFormat *format, const DocxTheme &theme)
