@@ -3,6 +3,7 @@
 #include "richedit/model/ListTable.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
+#include "richedit/model/WindowsMetafile.h"
 
 #include <QDataStream>
 #include <QSignalSpy>
@@ -18,6 +19,7 @@ class ModelTest : public QObject
     Q_OBJECT
 private slots:
     void enhancedMetafilesDraw();
+    void windowsMetafilesDraw();
     void undoBackToCleanClearsModified();
     void undoCoversStoriesAndSideTablesInOneOrder();
     void typingAfterSaveIsModifiedAgain();
@@ -386,6 +388,53 @@ void ModelTest::enhancedMetafilesDraw()
     QByteArray lying = emf;
     qToLittleEndian<quint32>(100000, lying.data() + 88 + 4);
     QVERIFY(EnhancedMetafile::render(lying, QSize(50, 50)).isNull());
+}
+
+// A one-inch placeable Windows metafile with a black rectangle: placeable
+// header, header, window, brush, rectangle, end of file.
+static QByteArray rectangleWindowsMetafile()
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint32(0x9AC6CDD7) << quint16(0);                      // placeable key
+    out << qint16(0) << qint16(0) << qint16(1440) << qint16(1440); // frame
+    out << quint16(1440) << quint32(0) << quint16(0);              // twips, checksum
+    const quint16 records[] = {5, 5, 7, 4, 7, 3};                  // sizes in words
+    quint32 words = 9;
+    for (const quint16 r : records)
+        words += r;
+    out << quint16(1) << quint16(9) << quint16(0x0300) << words << quint16(1) << quint32(7)
+        << quint16(0);
+    out << quint32(5) << quint16(0x020B) << qint16(0) << qint16(0);                 // window origin
+    out << quint32(5) << quint16(0x020C) << qint16(1440) << qint16(1440);           // window extent
+    out << quint32(7) << quint16(0x02FC) << quint16(0) << quint32(0) << quint16(0); // brush
+    out << quint32(4) << quint16(0x012D) << quint16(0);                             // select it
+    out << quint32(7) << quint16(0x041B) << qint16(1300) << qint16(1300) << qint16(140)
+        << qint16(140);              // rectangle
+    out << quint32(3) << quint16(0); // end
+    return bytes;
+}
+
+void ModelTest::windowsMetafilesDraw()
+{
+    const QByteArray wmf = rectangleWindowsMetafile();
+    QVERIFY(WindowsMetafile::isMetafile(wmf));
+    QVERIFY(!WindowsMetafile::isMetafile(QByteArray(100, 'x')));
+    QCOMPARE(WindowsMetafile::size(wmf), QSize(97, 97));
+    ImageStore store;
+    const QString id = store.add(wmf, QStringLiteral("wmf"));
+    QCOMPARE(store.pixelSize(id), QSize(97, 97));
+    const QImage image = store.image(id);
+    QVERIFY(!image.isNull());
+    const QPoint middle(image.width() / 2, image.height() / 2);
+    QVERIFY(qAlpha(image.pixel(middle)) > 128 && qGray(image.pixel(middle)) < 100);
+    // Cut short or with a record claiming more than the file holds, it is
+    // refused, not read past its end.
+    QVERIFY(WindowsMetafile::render(wmf.left(wmf.size() - 6), QSize(50, 50)).isNull());
+    QByteArray lying = wmf;
+    qToLittleEndian<quint32>(100000, lying.data() + 22 + 18);
+    QVERIFY(WindowsMetafile::render(lying, QSize(50, 50)).isNull());
 }
 
 QTEST_MAIN(ModelTest)

@@ -1,6 +1,7 @@
 #include "ImageStore.h"
 
 #include "EnhancedMetafile.h"
+#include "WindowsMetafile.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -42,13 +43,17 @@ QImage ImageStore::image(const QString &id) const
             }();
             Q_UNUSED(raised);
             decoded = reader.read();
-        } else if (EnhancedMetafile::isMetafile(e->bytes)) {
+        } else if (EnhancedMetafile::isMetafile(e->bytes) ||
+                   WindowsMetafile::isMetafile(e->bytes)) {
             // Vector pictures are drawn at twice their own size, sharp in
             // print and at common zooms, within the same pixel bound.
-            QSize pixels = EnhancedMetafile::size(e->bytes) * 2;
+            const bool enhanced = EnhancedMetafile::isMetafile(e->bytes);
+            QSize pixels =
+                (enhanced ? EnhancedMetafile::size(e->bytes) : WindowsMetafile::size(e->bytes)) * 2;
             if (qint64(pixels.width()) * pixels.height() > MaxPixels)
                 pixels.scale(4096, 4096, Qt::KeepAspectRatio);
-            decoded = EnhancedMetafile::render(e->bytes, pixels);
+            decoded = enhanced ? EnhancedMetafile::render(e->bytes, pixels)
+                               : WindowsMetafile::render(e->bytes, pixels);
         }
     }
     m_decoded.insert(id, decoded);
@@ -62,6 +67,8 @@ QSize ImageStore::pixelSize(const QString &id) const
         return QSize();
     if (EnhancedMetafile::isMetafile(e->bytes))
         return EnhancedMetafile::size(e->bytes);
+    if (WindowsMetafile::isMetafile(e->bytes))
+        return WindowsMetafile::size(e->bytes);
     QByteArray bytes = e->bytes;
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);

@@ -178,7 +178,7 @@ QTextBlockFormat StyleSheet::resolvedBlockFormat(const QString &name) const
 }
 
 QTextBlockFormat StyleSheet::resolvedBlockFormat(const QString &name,
-                                                const QTextBlockFormat &beneath) const
+                                                 const QTextBlockFormat &beneath) const
 {
     QTextBlockFormat f = m_defaultBlock;
     f.merge(beneath);

@@ -69,7 +69,8 @@ public:
     QTextBlockFormat resolvedBlockFormat(const QString &name) const;
     // The same with `beneath` laid between the document defaults and the
     // style: a table style's paragraph formatting for text in its cells.
-    QTextBlockFormat resolvedBlockFormat(const QString &name, const QTextBlockFormat &beneath) const;
+    QTextBlockFormat resolvedBlockFormat(const QString &name,
+                                         const QTextBlockFormat &beneath) const;
     int resolvedOutlineLevel(const QString &name) const;
     // A table style with all it inherits.
     TableStyle resolvedTableStyle(const QString &name) const;
