@@ -126,6 +126,7 @@ private slots:
     void tableContinuesOnNextPage();
     void rowBordersTakeRoom();
     void headingRowsRepeatOnEveryPage();
+    void tabStopsCountFromTheMargin_data();
     void tabStopsCountFromTheMargin();
     void columnsFillLeftThenRight();
     void lineNumbersRestart_data();
@@ -673,23 +674,68 @@ void LayoutTest::headingRowsRepeatOnEveryPage()
     QCOMPARE(rowsSeen, 119); // body rows once each
 }
 
+void LayoutTest::tabStopsCountFromTheMargin_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<qreal>("indent");
+    QTest::newRow("default font, no indent") << QString() << 0.0;
+    QTest::newRow("default font, indented") << QString() << 1440.0;
+    QTest::newRow("Liberation Serif, indented") << QStringLiteral("Liberation Serif") << 1440.0;
+}
+
 void LayoutTest::tabStopsCountFromTheMargin()
 {
+    QFETCH(QString, family);
+    QFETCH(qreal, indent);
     Fixture f;
     const int pos = paragraph(f.main(), QStringLiteral("Entry\t7"));
     QTextCursor c(f.main());
     c.setPosition(pos);
     QTextBlockFormat bf = c.blockFormat();
-    bf.setLeftMargin(1440);
+    bf.setLeftMargin(indent);
     const qreal right = f.doc.sectionProperties(0).textWidth();
     bf.setTabPositions({QTextOption::Tab(right, QTextOption::RightTab)});
     c.setBlockFormat(bf);
+    if (!family.isEmpty()) {
+        QTextCharFormat cf;
+        cf.setFontFamilies({family});
+        c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(cf);
+    }
     f.layout->layoutAll();
-    // A right tab at the margin's far edge keeps "7" on the line, flush right.
+    // A right tab at the margin's far edge keeps "7" on the line, flush
+    // right: where the line is laid out and where it is painted.
     const QTextLayout *tl = f.main()->findBlock(pos).layout();
     QCOMPARE(tl->lineCount(), 1);
     const QTextLine line = tl->lineAt(0);
     QVERIFY(qAbs(line.x() + line.naturalTextWidth() - right) < 20);
+    QVERIFY2(qAbs(line.cursorToX(7) - right) < 20, qPrintable(QString::number(line.cursorToX(7))));
+
+    // A hanging indent is a stop: the text after the label's tab starts there.
+    const int hanging = paragraph(f.main(), QStringLiteral("1.\tText"));
+    c.setPosition(hanging);
+    QTextBlockFormat hf = c.blockFormat();
+    hf.setLeftMargin(indent + 720);
+    hf.setTextIndent(-720);
+    hf.setTabPositions({});
+    c.setBlockFormat(hf);
+    f.layout->layoutAll();
+    const QTextLine first = f.main()->findBlock(hanging).layout()->lineAt(0);
+    QVERIFY2(qAbs(first.cursorToX(3) - (indent + 720)) < 1,
+             qPrintable(QString::number(first.cursorToX(3))));
+
+    // A stop past the right margin still takes the text after its tab.
+    const int beyond = paragraph(f.main(), QStringLiteral("Introduction\t12"));
+    c.setPosition(beyond);
+    QTextBlockFormat bb = c.blockFormat();
+    bb.setLeftMargin(indent);
+    bb.setTextIndent(0);
+    bb.setTabPositions({QTextOption::Tab(right + 900, QTextOption::RightTab)});
+    c.setBlockFormat(bb);
+    f.layout->layoutAll();
+    const QTextLayout *bl = f.main()->findBlock(beyond).layout();
+    QCOMPARE(bl->lineCount(), 1);
+    QVERIFY(qAbs(bl->lineAt(0).cursorToX(15) - (right + 900)) < 20);
 }
 
 void LayoutTest::columnsFillLeftThenRight()

@@ -300,6 +300,13 @@ qreal BlockShaper::lineHeight(const QTextLine &line, qreal text, const QTextBloc
     return lineBoxHeight(line, text, format, fontGap, 0);
 }
 
+// Whether the line ends at a tab with more of the paragraph after it.
+static bool breaksAtTab(const QTextLine &line, const QString &text)
+{
+    const int end = line.textStart() + line.textLength();
+    return end > 0 && end < text.size() && text[end - 1] == u'\t';
+}
+
 Qt::Alignment BlockShaper::shownAlignment(const QTextBlockFormat &format)
 {
     // Left and right mean start and end: a right-to-left paragraph mirrors them.
@@ -401,9 +408,31 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
                                            : QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setAlignment(shownAlignment(f));
     option.setTextDirection(f.layoutDirection());
+    // Tab stops count from the text area's edge, as word processors measure
+    // them; Qt measures them from where a line starts, so they are set from
+    // the paragraph's indent (its first line's when that differs, as tabs
+    // mostly follow a hanging label). A hanging indent is a stop of its own.
+    const qreal first = firstLineIndent(block);
+    const qreal left = leftIndent(block);
+    const qreal right = rightIndent(block);
+    // A right-to-left paragraph starts at the right: its start indent
+    // (kept as the left one) is on that side.
+    const bool rtl = f.layoutDirection() == Qt::RightToLeft;
+    const qreal tabOrigin = rtl ? 0 : first != left ? first : left;
+    QTextBlockFormat stops = f;
+    if (first < left) {
+        QList<QTextOption::Tab> tabs = f.tabPositions();
+        if (std::none_of(tabs.cbegin(), tabs.cend(), [&](const QTextOption::Tab &t) {
+                return t.position > first && t.position < left;
+            })) {
+            tabs.append(QTextOption::Tab(left, QTextOption::LeftTab));
+            stops.setTabPositions(tabs);
+        }
+    }
     // The document's default tab distance travels in its default text option.
     const qreal defaultTab = block.document()->defaultTextOption().tabStopDistance();
-    applyTabStops(&option, f, defaultTab > 0 ? defaultTab : 720);
+    applyTabStops(&option, stops, defaultTab > 0 ? defaultTab : 720, tabOrigin,
+                  std::max<qreal>(width, 1) - tabOrigin);
     layout->setTextOption(option);
     const QList<QTextLayout::FormatRange> shown = DisplayFormats::formats(model, block);
     if (!shown.isEmpty() || !layout->formats().isEmpty())
@@ -420,13 +449,11 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
             ? gridPitch
             : 0;
     const RunMetrics metrics(block, !layout->formats().isEmpty());
-    const qreal first = firstLineIndent(block);
-    const qreal left = leftIndent(block);
-    const qreal right = rightIndent(block);
-    // A right-to-left paragraph starts at the right: its start indent
-    // (kept as the left one) is on that side.
-    const bool rtl = f.layoutDirection() == Qt::RightToLeft;
     qreal y = 0;
+    qreal farthestTab = 0;
+    for (const QTextOption::Tab &t : f.tabPositions())
+        farthestTab = std::max(farthestTab, t.position);
+    const QString text = farthestTab > width - right ? block.text() : QString();
     layout->beginLayout();
     for (int i = 0;; ++i) {
         QTextLine line = layout->createLine();
@@ -437,10 +464,18 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
         const qreal highest = width - (rtl ? indent : right);
         qreal x = lowest;
         qreal w = std::max<qreal>(1, highest - lowest);
-        // Placed before it is filled, so tab stops count from the text
-        // area's edge, as word processors measure them, not from the indent.
-        line.setPosition(QPointF(x, y));
+        // Filled at the start of the line, where Qt also measures the tabs
+        // it paints from; placed after.
+        const QPointF filledAt(rtl ? x : 0, y);
+        line.setPosition(filledAt);
         line.setLineWidth(w);
+        // A tab stop past the right indent still takes the text after its
+        // tab, as in word processors: a line that would break at such a
+        // tab reaches out to the stop instead.
+        if (!rtl && farthestTab > x + w && breaksAtTab(line, text)) {
+            w = farthestTab - x;
+            line.setLineWidth(w);
+        }
         auto [ascent, descent] = metrics.of(line);
         qreal h = lineBoxHeight(line, ascent + descent, f, fontGap, pitch, metrics.textPart(line));
         if (spanAt) {
@@ -459,7 +494,7 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
                     break;
                 x = spanLeft;
                 w = nw;
-                line.setPosition(QPointF(x, y));
+                line.setPosition(QPointF(rtl ? x : 0, y));
                 line.setLineWidth(w);
                 std::tie(ascent, descent) = metrics.of(line);
                 h = lineBoxHeight(line, ascent + descent, f, fontGap, pitch,

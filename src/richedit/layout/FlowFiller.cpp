@@ -216,10 +216,10 @@ FillResult FlowFiller::placeBlock(const QTextBlock &block, int startLine, qreal 
         };
     }
     const ShapedBlock *kept = startLine > 0 ? BlockShaper::current(block) : nullptr;
-    const ShapedBlock &s = kept && kept->width == width
-                               ? *kept
-                               : BlockShaper::shape(*m_model, block, width, spanAt,
-                                                    m_page->setup.grid.snapPitch());
+    const ShapedBlock &s =
+        kept && kept->width == width
+            ? *kept
+            : BlockShaper::shape(*m_model, block, width, spanAt, m_page->setup.grid.snapPitch());
     const int n = s.lineCount();
     if (n == 0)
         return FillResult{at(block.position() + block.length()), y + fmt.bottomMargin(),

@@ -6,6 +6,9 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace richedit {
 
 namespace {
@@ -45,15 +48,29 @@ QPaintDevice *layoutDevice()
     return &device;
 }
 
-void applyTabStops(QTextOption *option, const QTextBlockFormat &format, qreal defaultTabStop)
+void applyTabStops(QTextOption *option, const QTextBlockFormat &format, qreal defaultTabStop,
+                   qreal origin, qreal extent)
 {
     constexpr qreal TwipsPerPixel = LayoutDpi / 96.0;
-    option->setTabStopDistance(defaultTabStop / TwipsPerPixel);
     QList<QTextOption::Tab> tabs;
+    qreal last = origin;
     for (QTextOption::Tab t : format.tabPositions()) {
-        t.position /= TwipsPerPixel;
+        last = std::max(last, t.position);
+        if (t.position <= origin)
+            continue;
+        t.position = (t.position - origin) / TwipsPerPixel;
         tabs.append(t);
     }
+    // Default stops go on after the last one set, counted from the edge.
+    if (defaultTabStop >= 1) {
+        qreal next = (std::floor(last / defaultTabStop) + 1) * defaultTabStop;
+        for (int n = 0; next - origin <= extent && n < 256; ++n, next += defaultTabStop)
+            tabs.append(QTextOption::Tab((next - origin) / TwipsPerPixel, QTextOption::LeftTab));
+    }
+    std::sort(tabs.begin(), tabs.end(), [](const QTextOption::Tab &a, const QTextOption::Tab &b) {
+        return a.position < b.position;
+    });
+    option->setTabStopDistance(std::max<qreal>(defaultTabStop, 1) / TwipsPerPixel);
     option->setTabs(tabs);
 }
 

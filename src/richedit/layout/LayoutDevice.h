@@ -14,8 +14,12 @@ QPaintDevice *layoutDevice();
 constexpr int LayoutDpi = 1440;
 
 // Sets a text option's tab stops from a paragraph's tab stops and the
-// document's default tab distance, both in twips. QTextLayout reads tab
-// positions as pixels at 96 dpi and scales them to the device itself.
-void applyTabStops(QTextOption *option, const QTextBlockFormat &format, qreal defaultTabStop);
+// document's default tab distance, both in twips from the text area's edge,
+// for lines laid out from `origin` (twips from that edge) as far as
+// `extent`. QTextLayout measures stops from the start of the line, in pixels
+// at 96 dpi that it scales to the device itself, so the default stops are
+// set one by one.
+void applyTabStops(QTextOption *option, const QTextBlockFormat &format, qreal defaultTabStop,
+                   qreal origin, qreal extent);
 
 } // namespace richedit

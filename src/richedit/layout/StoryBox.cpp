@@ -192,7 +192,11 @@ qreal StoryBox::layoutBlock(const QTextBlock &b, const QTextBlock &previous, qre
     option.setAlignment(BlockShaper::shownAlignment(bf));
     option.setTextDirection(bf.layoutDirection());
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    applyTabStops(&option, bf, m_model->settings().defaultTabStop);
+    // Lines are filled from their start, where Qt measures tabs from.
+    const qreal tabOrigin =
+        bf.layoutDirection() == Qt::RightToLeft ? 0 : bf.leftMargin() + bf.textIndent();
+    applyTabStops(&option, bf, m_model->settings().defaultTabStop, tabOrigin,
+                  std::max<qreal>(width, 1) - tabOrigin);
     layout->setTextOption(option);
     y += (startsCell
               ? ParagraphSpacing::beforeInCell(bf)
