@@ -419,8 +419,10 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
     // (kept as the left one) is on that side.
     const bool rtl = f.layoutDirection() == Qt::RightToLeft;
     const qreal tabOrigin = rtl ? 0 : first != left ? first : left;
+    const QString text = block.text();
+    const bool tabbed = text.contains(u'\t');
     QTextBlockFormat stops = f;
-    if (first < left) {
+    if (tabbed && first < left) {
         QList<QTextOption::Tab> tabs = f.tabPositions();
         if (std::none_of(tabs.cbegin(), tabs.cend(), [&](const QTextOption::Tab &t) {
                 return t.position > first && t.position < left;
@@ -431,8 +433,9 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
     }
     // The document's default tab distance travels in its default text option.
     const qreal defaultTab = block.document()->defaultTextOption().tabStopDistance();
-    applyTabStops(&option, stops, defaultTab > 0 ? defaultTab : 720, tabOrigin,
-                  std::max<qreal>(width, 1) - tabOrigin);
+    if (tabbed)
+        applyTabStops(&option, stops, defaultTab > 0 ? defaultTab : 720, tabOrigin,
+                      std::max<qreal>(width, 1) - tabOrigin);
     layout->setTextOption(option);
     const QList<QTextLayout::FormatRange> shown = DisplayFormats::formats(model, block);
     if (!shown.isEmpty() || !layout->formats().isEmpty())
@@ -451,9 +454,10 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
     const RunMetrics metrics(block, !layout->formats().isEmpty());
     qreal y = 0;
     qreal farthestTab = 0;
-    for (const QTextOption::Tab &t : f.tabPositions())
-        farthestTab = std::max(farthestTab, t.position);
-    const QString text = farthestTab > width - right ? block.text() : QString();
+    if (tabbed) {
+        for (const QTextOption::Tab &t : f.tabPositions())
+            farthestTab = std::max(farthestTab, t.position);
+    }
     layout->beginLayout();
     for (int i = 0;; ++i) {
         QTextLine line = layout->createLine();
