@@ -59,7 +59,8 @@ QByteArray stylesPart()
            "<w:tblStyleRowBandSize w:val=\"2\"/><w:tblBorders><w:top w:val=\"single\" "
            "w:sz=\"4\"/><w:insideH w:val=\"single\" w:sz=\"4\"/></w:tblBorders></w:tblPr>"
            "<w:tblStylePr w:type=\"firstRow\"><w:rPr><w:b/><w:color w:val=\"FFFFFF\"/></w:rPr>"
-           "<w:tcPr><w:tcBorders><w:bottom w:val=\"double\" w:sz=\"8\" w:color=\"4472C4\"/>"
+           "<w:trPr><w:tblHeader/></w:trPr><w:tcPr><w:tcBorders><w:bottom w:val=\"double\" "
+           "w:sz=\"8\" w:color=\"4472C4\"/>"
            "</w:tcBorders><w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"4472C4\"/></w:tcPr>"
            "</w:tblStylePr><w:tblStylePr w:type=\"band1Horz\"><w:tcPr><w:shd w:val=\"clear\" "
            "w:color=\"auto\" w:fill=\"D9E2F3\"/></w:tcPr></w:tblStylePr></w:style></w:styles>";
@@ -675,6 +676,11 @@ void TestDocxWriter::roundTripKeepsTheModel()
     QCOMPARE(first.sectionCount(), 2);
     QCOMPARE(first.fields().size(), 7);
     QCOMPARE(first.floatingObjects().size(), 6);
+    // The style's heading row repeats on every page.
+    QVERIFY(first.styles()
+                .resolvedTableStyle(u"Table Grid"_s)
+                .regions.value(TableRegion::FirstRow)
+                .headingRows);
     const auto watermark =
         std::find_if(first.floatingObjects().cbegin(), first.floatingObjects().cend(),
                      [](const FloatingObject &o) { return o.washout; });

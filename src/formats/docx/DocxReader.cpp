@@ -536,6 +536,12 @@ void DocxReader::readTableRegion(XmlScanner &x, TableRegionFormat *region)
                     region->shading = fill;
             } else if (x.is("tcBorders")) {
                 DocxProperties::readBorders(x, &region->borders);
+            } else if (x.is("trPr")) {
+                const int d = x.depth();
+                while (x.nextChild(d)) {
+                    if (x.is("tblHeader"))
+                        region->headingRows = x.onOff();
+                }
             }
         }
     };

@@ -1029,6 +1029,10 @@ void DocxStoryReader::readTable()
     TableStyle look = m_reader.document()->styles().resolvedTableStyle(style);
     look.overlay(own);
     const int lookParts = tableLookOf(tf);
+    // A style's heading row repeats on each page, as the table's own would.
+    if (headerRows == 0 && table->rows() > 1 && (lookParts & TableLookPart::FirstRow) &&
+        look.regions.value(TableRegion::FirstRow).headingRows)
+        headerRows = 1;
     static const int defaultMargins[4] = {0, 108, 0, 108};
     const int rows = table->rows();
     const int columns = table->columns();

@@ -102,6 +102,11 @@ void DocxStylesWriter::writeTableStyle(XmlWriter &w, const TableStyle &table)
         DocxPropertiesWriter::writeParagraph(w, region.block, QTextBlockFormat(), QString(), {}, -1,
                                              {});
         DocxPropertiesWriter::writeRun(w, region.chars, QTextCharFormat());
+        if (region.headingRows) {
+            w.writeStartElement(u"w:trPr"_s);
+            w.writeEmptyElement(u"w:tblHeader"_s);
+            w.writeEndElement();
+        }
         w.writeStartElement(u"w:tcPr"_s);
         DocxPropertiesWriter::writeBorders(w, u"w:tcBorders"_s, region.borders);
         if (region.shading.isValid()) {

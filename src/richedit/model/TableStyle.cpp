@@ -19,6 +19,7 @@ void TableRegionFormat::overlay(const TableRegionFormat &over)
     if (over.shading.isValid())
         shading = over.shading;
     borders.overlay(over.borders);
+    headingRows = headingRows || over.headingRows;
 }
 
 void TableStyle::overlay(const TableStyle &over)

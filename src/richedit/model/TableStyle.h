@@ -54,13 +54,15 @@ struct TableBorders
 };
 
 // What a table style sets for one region: text and paragraph formatting,
-// cell shading (invalid: not set) and cell borders.
+// cell shading (invalid: not set), cell borders, and whether its rows head
+// the table on every page.
 struct TableRegionFormat
 {
     QTextCharFormat chars;
     QTextBlockFormat block;
     QColor shading;
     TableBorders borders;
+    bool headingRows = false;
 
     void overlay(const TableRegionFormat &over);
     bool operator==(const TableRegionFormat &) const = default;
