@@ -12,6 +12,7 @@
 #include "richedit/edit/TextSearch.h"
 #include "richedit/layout/PaginatedLayout.h"
 #include "richedit/model/ModelProperty.h"
+#include "richedit/model/Units.h"
 #include "richedit/view/RichEditControl.h"
 
 #include <QApplication>
@@ -843,7 +844,7 @@ void CommandsTest::fontDialog()
     QCOMPARE(f.verticalAlignment(), QTextCharFormat::AlignSuperScript);
     QCOMPARE(f.fontCapitalization(), QFont::SmallCaps);
     QVERIFY(f.boolProperty(ModelProperty::Hidden));
-    QCOMPARE(f.fontLetterSpacing(), 2.0);
+    QCOMPARE(letterSpacingToPoints(f.fontLetterSpacing()), 2.0);
     QCOMPARE(doc->undoStack()->index(), steps + 2);
     // A size that is none is refused in the dialog; Cancel changes nothing.
     const QString before = snapshot(doc->mainStory());

@@ -10,6 +10,7 @@
 #include "richedit/model/BorderLine.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
+#include "richedit/model/Units.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -148,6 +149,7 @@ private slots:
     void spaceBeforeDropsAtAPageTheTextFlowsOnTo();
     void linesSnapToTheDocumentGrid();
     void complexScriptTextTakesItsOwnSize();
+    void letterSpacingTakesItsPoints();
     void rendersAPage();
     void pageBordersStandWhereTheySay();
     void formatsAddedToALayoutArePainted();
@@ -1129,6 +1131,23 @@ void LayoutTest::plainTextTakesCharacterMapGlyphsUntilShapingIsNeeded()
     const QGlyphRun pair = kerned.main()->begin().layout()->lineAt(0).glyphRuns().value(0);
     const qreal advance = pair.rawFont().advancesForGlyphIndexes(pair.glyphIndexes()).value(0).x();
     QVERIFY(pair.positions().value(1).x() - pair.positions().value(0).x() < advance - 1);
+}
+
+void LayoutTest::letterSpacingTakesItsPoints()
+{
+    // A point of spacing after each of ten letters: ten points, 200 twips.
+    std::vector<qreal> widths;
+    for (const qreal points : {0.0, 1.0}) {
+        Fixture f;
+        QTextCharFormat cf;
+        cf.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        cf.setFontLetterSpacing(letterSpacingFromPoints(points));
+        QTextCursor(f.main()).insertText(QStringLiteral("AAAAAAAAAA"), cf);
+        f.layout->layoutAll();
+        widths.push_back(f.main()->begin().layout()->lineAt(0).naturalTextWidth());
+    }
+    QVERIFY2(qAbs(widths[1] - widths[0] - 200) < 2,
+             qPrintable(QString::number(widths[1] - widths[0])));
 }
 
 void LayoutTest::rendersAPage()

@@ -4,6 +4,7 @@
 
 #include "richedit/model/BorderLine.h"
 #include "richedit/model/ModelProperty.h"
+#include "richedit/model/Units.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -164,7 +165,7 @@ bool DocxProperties::runChild(XmlScanner &x, QTextCharFormat *f, const DocxTheme
         f->setProperty(ModelProperty::Hidden, x.onOff());
     } else if (n == u"spacing") {
         f->setFontLetterSpacingType(QFont::AbsoluteSpacing);
-        f->setFontLetterSpacing(x.intAttr("val") / 20.0);
+        f->setFontLetterSpacing(letterSpacingFromPoints(x.intAttr("val") / 20.0));
     } else {
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include "richedit/model/BorderLine.h"
 #include "richedit/model/ModelProperty.h"
+#include "richedit/model/Units.h"
 
 #include <algorithm>
 
@@ -161,10 +162,12 @@ void DocxPropertiesWriter::writeRun(XmlWriter &w, const QTextCharFormat &f,
         start();
         valueElement(w, u"w:color"_s, fore.isValid() ? color(fore) : u"auto"_s);
     }
-    const double spacing =
-        f.fontLetterSpacingType() == QFont::AbsoluteSpacing ? f.fontLetterSpacing() : 0;
-    const double baseSpacing =
-        base.fontLetterSpacingType() == QFont::AbsoluteSpacing ? base.fontLetterSpacing() : 0;
+    const double spacing = f.fontLetterSpacingType() == QFont::AbsoluteSpacing
+                               ? letterSpacingToPoints(f.fontLetterSpacing())
+                               : 0;
+    const double baseSpacing = base.fontLetterSpacingType() == QFont::AbsoluteSpacing
+                                   ? letterSpacingToPoints(base.fontLetterSpacing())
+                                   : 0;
     if (qRound(spacing * 20) != qRound(baseSpacing * 20)) {
         start();
         valueElement(w, u"w:spacing"_s, QString::number(qRound(spacing * 20)));

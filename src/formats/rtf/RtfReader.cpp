@@ -4,6 +4,7 @@
 
 #include "richedit/model/BorderLine.h"
 #include "richedit/model/ModelProperty.h"
+#include "richedit/model/Units.h"
 
 #include <QCoreApplication>
 #include <QStringDecoder>
@@ -375,7 +376,7 @@ void RtfReader::characterWord(const QByteArray &w, int v, bool has, QTextCharFor
         c->setProperty(ModelProperty::Hidden, on);
     } else if (w == "expndtw") {
         c->setFontLetterSpacingType(QFont::AbsoluteSpacing);
-        c->setFontLetterSpacing(v / 20.0);
+        c->setFontLetterSpacing(letterSpacingFromPoints(v / 20.0));
     } else if (w == "plain") {
         *c = QTextCharFormat();
         m_state.inserted = m_state.deleted = false;

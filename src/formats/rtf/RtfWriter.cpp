@@ -5,6 +5,7 @@
 #include "richedit/model/BorderLine.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
+#include "richedit/model/Units.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -164,8 +165,9 @@ void RtfWriter::writeCharacterProperties(const QTextCharFormat &f, const QTextCh
         word(out, f.verticalAlignment() == QTextCharFormat::AlignSuperScript ? "super"
                   : f.verticalAlignment() == QTextCharFormat::AlignSubScript ? "sub"
                                                                              : "nosupersub");
-    const double spacing =
-        f.fontLetterSpacingType() == QFont::AbsoluteSpacing ? f.fontLetterSpacing() : 0;
+    const double spacing = f.fontLetterSpacingType() == QFont::AbsoluteSpacing
+                               ? letterSpacingToPoints(f.fontLetterSpacing())
+                               : 0;
     if (qRound(spacing * 20) != 0)
         word(out, "expndtw", qRound(spacing * 20));
     out->append(' ');

@@ -7,6 +7,7 @@
 #include "richedit/dialogs/HyperlinkDialog.h"
 #include "richedit/dialogs/ParagraphDialog.h"
 #include "richedit/model/ModelProperty.h"
+#include "richedit/model/Units.h"
 #include "richedit/view/RichEditControl.h"
 
 #include <QTextBlock>
@@ -105,7 +106,9 @@ FontDialog::Values fontValues(const SelectionFormat &s)
     v.smallCaps = f.fontCapitalization() == QFont::SmallCaps;
     v.allCaps = f.fontCapitalization() == QFont::AllUppercase;
     v.hidden = f.boolProperty(ModelProperty::Hidden);
-    v.spacing = f.fontLetterSpacingType() == QFont::AbsoluteSpacing ? f.fontLetterSpacing() : 0;
+    v.spacing = f.fontLetterSpacingType() == QFont::AbsoluteSpacing
+                    ? letterSpacingToPoints(f.fontLetterSpacing())
+                    : 0;
     return v;
 }
 

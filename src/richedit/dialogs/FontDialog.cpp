@@ -3,6 +3,7 @@
 #include "ColorButton.h"
 #include "DialogValues.h"
 #include "richedit/model/ModelProperty.h"
+#include "richedit/model/Units.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,9 +33,6 @@ enum Style
     Bold,
     BoldItalic
 };
-
-
-
 
 } // namespace
 
@@ -279,7 +277,7 @@ void FontDialog::apply(const Values &v, QTextCharFormat &f)
         f.setProperty(ModelProperty::Hidden, *v.hidden);
     if (v.spacing) {
         f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-        f.setFontLetterSpacing(*v.spacing);
+        f.setFontLetterSpacing(letterSpacingFromPoints(*v.spacing));
     }
 }
 

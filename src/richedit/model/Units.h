@@ -17,6 +17,19 @@ enum class MeasurementUnit
 
 constexpr double TwipsPerInch = 1440.0;
 
+// A character format's letter spacing is in Qt's unit, pixels at 96 dots per
+// inch that Qt scales to the device it lays text out on; documents and the
+// font dialog give it in points.
+constexpr double letterSpacingFromPoints(double points)
+{
+    return points * 96.0 / 72.0;
+}
+
+constexpr double letterSpacingToPoints(double spacing)
+{
+    return spacing * 72.0 / 96.0;
+}
+
 // Twips in one unit of the given measurement unit. "Document" units are
 // 1/300 inch, the resolution word processors traditionally use for layout.
 constexpr double twipsPerUnit(MeasurementUnit unit)
