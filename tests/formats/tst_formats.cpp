@@ -94,6 +94,8 @@ private slots:
     void docxMisnestedFieldsOpen_data();
     void docxMisnestedFieldsOpen();
     void docxLaidOutAsLibreOffice();
+    void docxSymbolCharacters_data();
+    void docxSymbolCharacters();
 };
 
 void TestFormats::registryFiltersAndDetection()
@@ -876,6 +878,37 @@ void TestFormats::docxFieldsBookmarksLinksAndSettings()
     QCOMPARE(s.properties.title, QStringLiteral("The Title"));
     QCOMPARE(s.properties.creator, QStringLiteral("Ann"));
     QCOMPARE(s.properties.created, QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC));
+}
+
+void TestFormats::docxSymbolCharacters_data()
+{
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("bullet") << u"Symbol"_s << u"F0B7"_s << u"\u2022"_s;
+    QTest::newRow("copyright") << u"Symbol"_s << u"F0D3"_s << u"\u00A9"_s;
+    QTest::newRow("Greek beta") << u"Symbol"_s << u"F062"_s << u"\u03B2"_s;
+    QTest::newRow("digit") << u"Symbol"_s << u"F031"_s << u"1"_s;
+    QTest::newRow("tick") << u"Wingdings"_s << u"F0FC"_s << u"\u2713"_s;
+    QTest::newRow("unknown font") << u"Webdings"_s << u"F061"_s << u"\u2022"_s;
+}
+
+void TestFormats::docxSymbolCharacters()
+{
+    // A symbol font's glyph shows as the Unicode character it stands for.
+    QFETCH(QString, font);
+    QFETCH(QString, code);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    const QByteArray sym = "<w:p><w:r><w:sym w:font=\"" + font.toUtf8() + "\" w:char=\"" +
+                           code.toUtf8() + "\"/></w:r></w:p>";
+    RichEditDocument d;
+    QString error;
+    QVERIFY2(DocumentFile::open(
+                 writeFile(dir, u"sym.docx"_s, package({{u"word/document.xml"_s, body(sym)}})), &d,
+                 &error),
+             qPrintable(error));
+    QCOMPARE(mainText(d), shown);
 }
 
 QTEST_MAIN(TestFormats)

@@ -1,5 +1,7 @@
 #include "DocxStoryReader.h"
 
+#include "formats/SymbolFontText.h"
+
 #include "DocxReader.h"
 #include "XmlScanner.h"
 
@@ -612,8 +614,11 @@ void DocxStoryReader::readRun(const Paragraph &p)
         } else if (n == u"sym") {
             bool ok = false;
             const uint code = m_x.attr("char").toUInt(&ok, 16);
+            // The symbol font's glyph, by the Unicode character it stands for:
+            // the run's own font shows it.
             if (ok && code > 0 && code < 0xFFFF)
-                text(QString(QChar(char16_t(code))));
+                text(SymbolFontText::toUnicode(m_x.attr("font").toString(),
+                                               QString(QChar(char16_t(code)))));
         } else if (n == u"fldChar") {
             readFieldChar();
         } else if (n == u"drawing") {
