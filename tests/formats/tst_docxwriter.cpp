@@ -290,7 +290,7 @@ QByteArray documentPart()
            "<w:p><w:pPr><w:sectPr><w:headerReference w:type=\"first\" r:id=\"rIdH1\"/>"
            "<w:headerReference w:type=\"even\" r:id=\"rIdH2\"/><w:footerReference "
            "w:type=\"default\" r:id=\"rIdF1\"/><w:type w:val=\"continuous\"/><w:pgSz w:w=\"11906\" "
-           "w:h=\"16838\"/><w:pgMar w:top=\"1000\" w:right=\"1100\" w:bottom=\"1200\" "
+           "w:h=\"16838\"/><w:pgMar w:top=\"-1000\" w:right=\"1100\" w:bottom=\"1200\" "
            "w:left=\"1300\" w:header=\"500\" w:footer=\"600\" w:gutter=\"100\"/>"
            "<w:pgBorders w:display=\"notFirstPage\" w:offsetFrom=\"page\" w:zOrder=\"back\">"
            "<w:top w:val=\"double\" w:sz=\"12\" w:space=\"24\" w:color=\"FF0000\"/><w:left "
@@ -676,6 +676,9 @@ void TestDocxWriter::roundTripKeepsTheModel()
     QCOMPARE(first.sectionCount(), 2);
     QCOMPARE(first.fields().size(), 7);
     QCOMPARE(first.floatingObjects().size(), 6);
+    // A negative top margin is one the header does not push down.
+    QCOMPARE(first.sectionProperties(0).margins.top, 1000);
+    QVERIFY(first.sectionProperties(0).margins.fixedTop);
     // The style's heading row repeats on every page.
     QVERIFY(first.styles()
                 .resolvedTableStyle(u"Table Grid"_s)

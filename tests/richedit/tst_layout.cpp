@@ -510,6 +510,12 @@ void LayoutTest::headerPicturesAndAnchoredObjectsArePlaced()
     QCOMPARE(page.objects.front().objectId, id);
     QCOMPARE(page.objects.front().rect,
              QRectF(page.setup.margins.left + 500, page.setup.headerDistance - 200, 2880, 720));
+    // A fixed top margin keeps the body where it is; the header overlaps it.
+    SectionProperties fixed = f.doc.sectionProperties(0);
+    fixed.margins.fixedTop = true;
+    f.doc.setFinalSectionProperties(fixed);
+    f.layout->layoutAll();
+    QCOMPARE(f.layout->page(0).bodyRect.top(), qreal(fixed.margins.top));
 }
 
 void LayoutTest::rightToLeftParagraphsMirror_data()

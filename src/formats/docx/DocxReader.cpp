@@ -740,8 +740,14 @@ SectionProperties DocxReader::readSection(XmlScanner &x, const QString &part)
             s.orientation = x.attr("orient") == u"landscape" ? PageOrientation::Landscape
                                                              : PageOrientation::Portrait;
         } else if (x.is("pgMar")) {
-            s.margins.top = x.intAttr("top", s.margins.top);
-            s.margins.bottom = x.intAttr("bottom", s.margins.bottom);
+            // A negative top or bottom margin is one the header or footer
+            // does not push.
+            const int top = x.intAttr("top", s.margins.top);
+            const int bottom = x.intAttr("bottom", s.margins.bottom);
+            s.margins.top = std::abs(top);
+            s.margins.bottom = std::abs(bottom);
+            s.margins.fixedTop = top < 0;
+            s.margins.fixedBottom = bottom < 0;
             s.margins.left = x.intAttr("left", s.margins.left);
             s.margins.right = x.intAttr("right", s.margins.right);
             s.margins.gutter = x.intAttr("gutter", 0);

@@ -1112,9 +1112,10 @@ void DocxStoryWriter::writeSection(const SectionProperties &s)
     if (s.orientation == PageOrientation::Landscape)
         m_w.writeAttribute(u"w:orient"_s, u"landscape"_s);
     m_w.writeEmptyElement(u"w:pgMar"_s);
-    m_w.writeAttribute(u"w:top"_s, number(s.margins.top));
+    m_w.writeAttribute(u"w:top"_s, number(s.margins.fixedTop ? -s.margins.top : s.margins.top));
     m_w.writeAttribute(u"w:right"_s, number(s.margins.right));
-    m_w.writeAttribute(u"w:bottom"_s, number(s.margins.bottom));
+    m_w.writeAttribute(u"w:bottom"_s,
+                       number(s.margins.fixedBottom ? -s.margins.bottom : s.margins.bottom));
     m_w.writeAttribute(u"w:left"_s, number(s.margins.left));
     m_w.writeAttribute(u"w:header"_s, number(s.headerDistance));
     m_w.writeAttribute(u"w:footer"_s, number(s.footerDistance));

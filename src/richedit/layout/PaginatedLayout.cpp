@@ -371,9 +371,13 @@ LayoutPage PaginatedLayout::buildPage(const PageState &in, PageState *out)
     qreal bodyTop = setup.margins.top;
     qreal bodyBottom = setup.pageHeight - setup.margins.bottom;
     if (auto box = storyBox(page.headerStory, setup.textWidth(), page))
-        bodyTop = std::max(bodyTop, setup.headerDistance + box->height());
+        bodyTop = setup.margins.fixedTop ? bodyTop
+                                         : std::max(bodyTop, setup.headerDistance + box->height());
     if (auto box = storyBox(page.footerStory, setup.textWidth(), page))
-        bodyBottom = std::min(bodyBottom, setup.pageHeight - setup.footerDistance - box->height());
+        bodyBottom =
+            setup.margins.fixedBottom
+                ? bodyBottom
+                : std::min(bodyBottom, setup.pageHeight - setup.footerDistance - box->height());
     bodyBottom = std::max(bodyBottom, bodyTop + 720);
     page.bodyRect = QRectF(setup.margins.left, bodyTop, setup.textWidth(), bodyBottom - bodyTop);
     PageObjects known;

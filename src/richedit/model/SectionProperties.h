@@ -68,6 +68,10 @@ struct PageMargins
     int top = 1440;
     int bottom = 1440;
     int gutter = 0;
+    // The body starts (ends) at the margin even where the header (footer)
+    // reaches further, instead of giving way to it.
+    bool fixedTop = false;
+    bool fixedBottom = false;
     bool operator==(const PageMargins &) const = default;
 };
 
