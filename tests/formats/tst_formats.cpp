@@ -96,6 +96,7 @@ private slots:
     void docxLaidOutAsLibreOffice();
     void docxSymbolCharacters_data();
     void docxSymbolCharacters();
+    void docxFormCheckBoxesShowTheirBox();
 };
 
 void TestFormats::registryFiltersAndDetection()
@@ -909,6 +910,30 @@ void TestFormats::docxSymbolCharacters()
                  &error),
              qPrintable(error));
     QCOMPARE(mainText(d), shown);
+}
+
+void TestFormats::docxFormCheckBoxesShowTheirBox()
+{
+    // Word draws a form check box's box; its state is the one set, else its default.
+    const auto box = [](const char *state) {
+        return QByteArray("<w:r><w:fldChar w:fldCharType=\"begin\"><w:ffData><w:checkBox>") +
+               state +
+               "</w:checkBox></w:ffData></w:fldChar></w:r><w:r><w:instrText> FORMCHECKBOX "
+               "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r>"
+               "<w:fldChar w:fldCharType=\"end\"/></w:r>";
+    };
+    const QByteArray p = "<w:p>" + box("<w:default w:val=\"0\"/>") +
+                         box("<w:default w:val=\"1\"/>") +
+                         box("<w:default w:val=\"1\"/><w:checked w:val=\"0\"/>") + "</w:p>";
+    QTemporaryDir dir;
+    RichEditDocument d;
+    QString error;
+    QVERIFY2(DocumentFile::open(
+                 writeFile(dir, u"boxes.docx"_s, package({{u"word/document.xml"_s, body(p)}})), &d,
+                 &error),
+             qPrintable(error));
+    QCOMPARE(mainText(d), u"\u2610\u2612\u2610"_s);
+    QCOMPARE(d.fields().size(), 3);
 }
 
 QTEST_MAIN(TestFormats)

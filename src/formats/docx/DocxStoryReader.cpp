@@ -620,7 +620,9 @@ void DocxStoryReader::readRun(const Paragraph &p)
                 text(SymbolFontText::toUnicode(m_x.attr("font").toString(),
                                                QString(QChar(char16_t(code)))));
         } else if (n == u"fldChar") {
-            readFieldChar();
+            // A form check box shows its box, which Word draws for it.
+            if (const int box = readFieldChar(); box >= 0)
+                text(QString(QChar(box ? 0x2612 : 0x2610)));
         } else if (n == u"drawing") {
             if (!inFieldInstruction())
                 readDrawing(contextFormat(effective()));
@@ -666,13 +668,16 @@ void DocxStoryReader::readRun(const Paragraph &p)
         child();
 }
 
-void DocxStoryReader::readFieldChar()
+int DocxStoryReader::readFieldChar()
 {
     const QStringView type = m_x.attr("fldCharType");
     if (type == u"begin") {
         // Damaged files nest fields without end; the cap keeps the stack small.
-        if (m_fields.size() < 64)
-            m_fields.append(FieldState{});
+        if (m_fields.size() < 64) {
+            FieldState state;
+            readCheckBox(&state);
+            m_fields.append(state);
+        }
     } else if (type == u"separate") {
         if (!m_fields.isEmpty() && !m_fields.last().inResult) {
             Field field;
@@ -681,6 +686,8 @@ void DocxStoryReader::readFieldChar()
             FieldState &f = m_fields.last();
             f.inResult = true;
             f.id = m_reader.document()->addField(field);
+            if (field.instruction.trimmed().startsWith(u"FORMCHECKBOX"))
+                return f.checkBox;
         }
     } else if (type == u"end") {
         if (!m_fields.isEmpty()) {
@@ -690,6 +697,35 @@ void DocxStoryReader::readFieldChar()
                 field.instruction = f.instruction;
                 m_reader.document()->addField(field);
             }
+        }
+    }
+    return -1;
+}
+
+void DocxStoryReader::readCheckBox(FieldState *state)
+{
+    // w:ffData/w:checkBox: its default state, and w:checked when set.
+    const int d = m_x.depth();
+    while (m_x.nextChild(d)) {
+        if (!m_x.is("ffData"))
+            continue;
+        const int f = m_x.depth();
+        while (m_x.nextChild(f)) {
+            if (!m_x.is("checkBox"))
+                continue;
+            state->checkBox = 0;
+            bool checked = false;
+            bool stated = false;
+            const int c = m_x.depth();
+            while (m_x.nextChild(c)) {
+                if (m_x.is("default") && !stated)
+                    checked = m_x.onOff();
+                else if (m_x.is("checked")) {
+                    checked = m_x.onOff();
+                    stated = true;
+                }
+            }
+            state->checkBox = checked ? 1 : 0;
         }
     }
 }

@@ -39,6 +39,7 @@ private:
         QString instruction;
         int id = 0;
         bool inResult = false;
+        int checkBox = -1; // a form check box: 0 clear, 1 checked
     };
     struct Paragraph
     {
@@ -62,7 +63,9 @@ private:
     void readParagraphChild(const Paragraph &p);
     void readMath(const Paragraph &p);
     void readRun(const Paragraph &p);
-    void readFieldChar();
+    // Reads a w:fldChar; a check box field's separator gives its state (else -1).
+    int readFieldChar();
+    void readCheckBox(FieldState *state);
     void readTable();
     void readDrawing(const QTextCharFormat &format);
     void readPicture(const QTextCharFormat &format);
