@@ -122,6 +122,7 @@ private slots:
     void headerShowsPageNumbersAndFirstPageDiffers();
     void headerTablesLayOutCellByCell();
     void headerPicturesAndAnchoredObjectsArePlaced();
+    void alignedFrameWithoutWidthFitsItsText();
     void rightToLeftParagraphsMirror_data();
     void rightToLeftParagraphsMirror();
     void tableContinuesOnNextPage();
@@ -516,6 +517,31 @@ void LayoutTest::headerPicturesAndAnchoredObjectsArePlaced()
     f.doc.setFinalSectionProperties(fixed);
     f.layout->layoutAll();
     QCOMPARE(f.layout->page(0).bodyRect.top(), qreal(fixed.margins.top));
+}
+
+void LayoutTest::alignedFrameWithoutWidthFitsItsText()
+{
+    // A page number in a frame set to the right margin: the frame is as wide
+    // as the number, flush right.
+    Fixture f;
+    paragraphs(f.main(), 2);
+    FloatingObject frame;
+    frame.kind = FloatingObject::Kind::TextBox;
+    frame.paragraphFrame = true;
+    frame.growsWithText = true;
+    frame.size = QSize(0, 0);
+    frame.insets = QMargins();
+    frame.horizontalRelativeTo = HorizontalRelativeTo::Margin;
+    frame.horizontalAlignment = HorizontalAlignment::Right;
+    frame.textBoxStory = f.doc.createStory(StoryKind::TextBox);
+    f.doc.insertText({frame.textBoxStory, 0}, QStringLiteral("12"));
+    f.doc.insertFloatingObject({MainStoryId, 0}, frame);
+    f.layout->layoutAll();
+    const LayoutPage &page = f.layout->page(0);
+    QCOMPARE(int(page.objects.size()), 1);
+    const QRectF rect = page.objects.front().rect;
+    QVERIFY2(rect.width() < 600, qPrintable(QString::number(rect.width())));
+    QVERIFY(qAbs(rect.right() - (page.setup.pageWidth - page.setup.margins.right)) < 1);
 }
 
 void LayoutTest::rightToLeftParagraphsMirror_data()

@@ -16,16 +16,21 @@ PageObjects::Entry PageObjects::entryFor(int id, const FloatingObject &obj,
 {
     qreal x0 = areaLeft;
     qreal x1 = areaLeft + areaWidth;
-    // A frame without a width of its own is as wide as the column; a
-    // drop cap is as wide as its letters.
+    // An object without a width of its own starts as wide as the column.
     qreal w = obj.size.width() > 0 ? obj.size.width() : areaWidth;
     qreal h = obj.size.height();
     const bool dropCap = obj.dropCap != FloatingObject::DropCap::None;
-    if (obj.kind == FloatingObject::Kind::TextBox && (obj.growsWithText || dropCap) && boxSize) {
+    // A drop cap is as wide as its letters; a frame of framed paragraphs
+    // without a width, set to the right or centre, as wide as its text.
+    const bool aligned = obj.horizontalAlignment != HorizontalAlignment::None &&
+                         obj.horizontalAlignment != HorizontalAlignment::Left;
+    const bool fitsWidth =
+        dropCap || (obj.paragraphFrame && !obj.floatingTable && obj.size.width() <= 0 && aligned);
+    if (obj.kind == FloatingObject::Kind::TextBox && (obj.growsWithText || fitsWidth) && boxSize) {
         const QRectF text = obj.textArea(QRectF(0, 0, w, h));
         const QSizeF story = boxSize(obj.textBoxStory, text.width());
-        if (dropCap)
-            w = story.width() + obj.insets.left() + obj.insets.right();
+        if (fitsWidth)
+            w = std::min(w, story.width() + obj.insets.left() + obj.insets.right());
         const qreal fitted = story.height() + obj.insets.top() + obj.insets.bottom();
         // A drawn text box resized to fit its text fits it both ways; a
         // frame's height is a least one.
