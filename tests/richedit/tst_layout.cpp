@@ -131,6 +131,7 @@ private slots:
     void tabStopsCountFromTheMargin_data();
     void tabStopsCountFromTheMargin();
     void columnsFillLeftThenRight();
+    void paragraphGoingOnInAWiderColumnStaysInItsOwn();
     void lineNumbersRestart_data();
     void lineNumbersRestart();
     void squareWrapPushesLinesAside_data();
@@ -770,6 +771,34 @@ void LayoutTest::tabStopsCountFromTheMargin()
     const QTextLayout *bl = f.main()->findBlock(beyond).layout();
     QCOMPARE(bl->lineCount(), 1);
     QVERIFY(qAbs(bl->lineAt(0).cursorToX(15) - (right + 900)) < 20);
+}
+
+void LayoutTest::paragraphGoingOnInAWiderColumnStaysInItsOwn()
+{
+    // A narrow left column and a wide right one: a paragraph running from
+    // the one into the other keeps its placed lines inside the narrow one.
+    Fixture f;
+    SectionProperties unequal;
+    unequal.columns.count = 2;
+    unequal.columns.equalWidth = false;
+    unequal.columns.columns = {{2600, 720}, {5320, 0}};
+    f.doc.setFinalSectionProperties(unequal);
+    paragraphs(f.main(), 1, 2000);
+    f.layout->layoutAll();
+    const LayoutPage &page = f.layout->page(0);
+    const qreal leftEdge = unequal.margins.left + unequal.columnLeft(0) + unequal.columnWidth(0);
+    bool wentOn = false;
+    for (const PlacedLines &l : page.lines) {
+        const QTextLayout *tl = l.block.layout();
+        for (int i = l.firstLine; i < l.firstLine + l.lineCount; ++i) {
+            const QTextLine line = tl->lineAt(i);
+            if (l.areaLeft < leftEdge)
+                QVERIFY(l.offset.x() + line.x() + line.naturalTextWidth() <= leftEdge + 1);
+            else
+                wentOn = true;
+        }
+    }
+    QVERIFY(wentOn);
 }
 
 void LayoutTest::columnsFillLeftThenRight()

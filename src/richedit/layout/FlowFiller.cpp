@@ -215,9 +215,13 @@ FillResult FlowFiller::placeBlock(const QTextBlock &block, int startLine, qreal 
             return m_objects->span(area.left, area.left + area.width, top + localTop, height);
         };
     }
+    // A paragraph going on in a wider column keeps the lines it has: laid
+    // out again, the lines already placed in the narrower one would grow
+    // over its neighbour. In a narrower one it is laid out again: its placed
+    // lines hold less, and the rest follows here.
     const ShapedBlock *kept = startLine > 0 ? BlockShaper::current(block) : nullptr;
     const ShapedBlock &s =
-        kept && kept->width == width
+        kept && kept->width <= width
             ? *kept
             : BlockShaper::shape(*m_model, block, width, spanAt, m_page->setup.grid.snapPitch());
     const int n = s.lineCount();
