@@ -1421,7 +1421,10 @@ public:
     void restore() override {}
     void setOpacity(qreal) override {}
     void clipRect(const QRectF &) override {}
+    void transform(const QTransform &) override {}
     void fillRect(const QRectF &, const QColor &) override {}
+    void fillPath(const QPainterPath &, const QBrush &) override {}
+    void strokePath(const QPainterPath &, const QPen &) override {}
     void strokeLine(const QLineF &line, const QPen &pen) override
     {
         if (!pen.dashPattern().isEmpty())

@@ -1,6 +1,7 @@
 #include "DocxStoryReader.h"
 
 #include "DocxReader.h"
+#include "DocxShapeReader.h"
 #include "XmlScanner.h"
 
 #include "richedit/model/ModelProperty.h"
@@ -87,10 +88,9 @@ static FloatingObject frameObject()
     return o;
 }
 
-// DrawingML lengths are EMU: 914400 per inch, 635 per twip.
 static int emuToTwips(qint64 emu)
 {
-    return int(std::clamp<qint64>(emu / 635, -1'000'000'000, 1'000'000'000));
+    return DocxShapeReader::emuToTwips(emu);
 }
 
 DocxStoryReader::DocxStoryReader(DocxReader &reader, XmlScanner &x, const QString &part,
@@ -1159,87 +1159,49 @@ int DocxStoryReader::readTextBox()
     return id;
 }
 
-QColor DocxStoryReader::readDrawingColor()
+void DocxStoryReader::readGraphic(FloatingObject *object)
 {
-    QColor color;
-    const int d = m_x.depth();
-    while (m_x.nextChild(d)) {
-        if (m_x.is("srgbClr"))
-            color = DocxProperties::color(m_x.attr("val"));
-        else if (m_x.is("sysClr"))
-            color = DocxProperties::color(m_x.attr("lastClr"));
-        else if (m_x.is("schemeClr"))
-            color = m_reader.theme().color(m_x.attr("val"));
-        else if (m_x.is("prstClr"))
-            color = QColor::fromString(m_x.attr("val"));
+    // a:graphic holds a:graphicData, which holds the one drawing.
+    const int depth = m_x.depth();
+    while (!m_reader.failed() && m_x.nextChild(depth)) {
+        const int d = m_x.depth();
+        while (!m_reader.failed() && m_x.nextChild(d)) {
+            DocxShapeReader shapes(m_reader, m_x, m_part, [this] { return readTextBox(); });
+            if (m_x.is("wsp")) {
+                shapes.readShape(object);
+                if (object->textBoxStory != 0 && shapes.textColor().isValid())
+                    colorText(object->textBoxStory, shapes.textColor());
+            } else if (m_x.is("pic")) {
+                shapes.readPicture(object);
+            } else if (m_x.is("wgp")) {
+                shapes.readGroup(object);
+            } else if (m_x.is("chart") || m_x.is("relIds")) {
+                m_reader.note(tr("charts and diagrams (as their pictures)"));
+            }
+        }
     }
-    return color;
 }
 
-void DocxStoryReader::readGraphic(int depth, QString *imageId, int *textBox, FloatingObject *object,
-                                  ShapeLook *look)
+void DocxStoryReader::colorText(int storyId, const QColor &color)
 {
-    FloatingObject &o = *object;
-    while (!m_reader.failed() && m_x.nextChild(depth)) {
-        if (m_x.is("blip")) {
-            if (imageId->isEmpty())
-                *imageId = m_reader.imageId(m_part, m_x.attr("embed"));
-            const int b = m_x.depth();
-            while (m_x.nextChild(b)) {
-                // Word's washout: brightness and contrast at these values.
-                if (m_x.is("lum"))
-                    o.washout = m_x.intAttr("bright") >= 70000 && m_x.intAttr("contrast") <= -70000;
-            }
-        } else if (m_x.is("txbxContent")) {
-            if (*textBox == 0)
-                *textBox = readTextBox();
-        } else if (m_x.is("imagedata")) {
-            if (imageId->isEmpty())
-                *imageId = m_reader.imageId(m_part, m_x.attr("id"));
-        } else if (m_x.is("chart") || m_x.is("relIds")) {
-            m_reader.note(tr("charts and diagrams (as their pictures)"));
-        } else if (m_x.is("spPr")) {
-            // A shape's own fill and outline; what it leaves out comes from
-            // its style reference below.
-            const int d = m_x.depth();
-            while (m_x.nextChild(d)) {
-                if (m_x.is("noFill") || m_x.is("solidFill")) {
-                    o.fill = m_x.is("solidFill") ? readDrawingColor() : QColor();
-                    look->fillSet = true;
-                } else if (m_x.is("ln")) {
-                    if (m_x.hasAttr("w"))
-                        o.lineWidth = emuToTwips(m_x.attr("w").toLongLong());
-                    const int l = m_x.depth();
-                    while (m_x.nextChild(l)) {
-                        if (m_x.is("noFill") || m_x.is("solidFill")) {
-                            o.lineColor = m_x.is("solidFill") ? readDrawingColor() : QColor();
-                            look->lineSet = true;
-                        }
-                    }
-                }
-            }
-        } else if (m_x.is("fillRef") || m_x.is("lnRef")) {
-            const bool fill = m_x.is("fillRef");
-            const bool used = m_x.intAttr("idx") > 0;
-            const QColor c = readDrawingColor();
-            if (fill && !look->fillSet)
-                o.fill = used ? c : QColor();
-            else if (!fill && !look->lineSet)
-                o.lineColor = used ? c : QColor();
-        } else if (m_x.is("bodyPr")) {
-            auto inset = [this](const char *name, int fallback) {
-                return m_x.hasAttr(name) ? emuToTwips(m_x.attr(name).toLongLong()) : fallback;
-            };
-            o.insets = QMargins(inset("lIns", 144), inset("tIns", 72), inset("rIns", 144),
-                                inset("bIns", 72));
-            const int d = m_x.depth();
-            while (m_x.nextChild(d)) {
-                if (m_x.is("spAutoFit"))
-                    o.growsWithText = true;
-            }
-        } else {
-            readGraphic(m_x.depth(), imageId, textBox, object, look);
+    QTextDocument *story = m_reader.document()->story(storyId);
+    if (!story)
+        return;
+    QList<QPair<int, int>> uncolored;
+    for (QTextBlock b = story->begin(); b.isValid(); b = b.next()) {
+        for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.charFormat().hasProperty(QTextFormat::ForegroundBrush))
+                uncolored.append({f.position(), f.length()});
         }
+    }
+    QTextCharFormat colored;
+    colored.setForeground(color);
+    QTextCursor c(story);
+    for (const auto &[at, length] : std::as_const(uncolored)) {
+        c.setPosition(at);
+        c.setPosition(at + length, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(colored);
     }
 }
 
@@ -1296,20 +1258,15 @@ void DocxStoryReader::readDrawing(const QTextCharFormat &format)
         object.lockAnchor = m_x.hasAttr("locked") && m_x.onOff("locked");
         const bool behind = m_x.hasAttr("behindDoc") && m_x.onOff("behindDoc");
         object.wrap = behind ? WrapType::BehindText : WrapType::InFrontOfText;
-        QString imageId;
-        int textBox = 0;
-        // A shape shows no fill or outline unless it states one.
-        object.fill = QColor();
-        object.lineColor = QColor();
-        ShapeLook look;
+        QString name, description;
         const int d = m_x.depth();
         while (!m_reader.failed() && m_x.nextChild(d)) {
             if (m_x.is("extent")) {
-                object.size = QSize(emuToTwips(m_x.attr("cx").toLongLong()),
-                                    emuToTwips(m_x.attr("cy").toLongLong()));
+                object.size = QSize(std::max(0, emuToTwips(m_x.attr("cx").toLongLong())),
+                                    std::max(0, emuToTwips(m_x.attr("cy").toLongLong())));
             } else if (m_x.is("docPr")) {
-                object.name = m_x.attr("name").toString();
-                object.description = m_x.attr("descr").toString();
+                name = m_x.attr("name").toString();
+                description = m_x.attr("descr").toString();
             } else if (m_x.is("positionH") || m_x.is("positionV")) {
                 readAnchorPosition(&object);
             } else if (m_x.is("wrapSquare") || m_x.is("wrapTight") || m_x.is("wrapThrough")) {
@@ -1324,12 +1281,19 @@ void DocxStoryReader::readDrawing(const QTextCharFormat &format)
             } else if (m_x.is("wrapTopAndBottom")) {
                 object.wrap = WrapType::TopAndBottom;
             } else if (m_x.is("graphic")) {
-                readGraphic(m_x.depth(), &imageId, &textBox, &object, &look);
+                readGraphic(&object);
             }
         }
-        if (inlined && textBox == 0) {
-            if (imageId.isEmpty())
-                continue;
+        // The drawing's own names are its shape's.
+        object.name = name;
+        object.description = description;
+        const QString imageId = object.imageId;
+        if (object.kind == FloatingObject::Kind::Picture && imageId.isEmpty())
+            continue; // no picture that can be read, or nothing we draw
+        if (object.kind == FloatingObject::Kind::Group && object.children.empty())
+            continue;
+        if (inlined && object.kind == FloatingObject::Kind::Picture && object.rotation == 0 &&
+            !object.flipHorizontal && !object.flipVertical) {
             QTextImageFormat f;
             f.merge(format);
             f.setObjectType(QTextFormat::ImageObject);
@@ -1342,11 +1306,6 @@ void DocxStoryReader::readDrawing(const QTextCharFormat &format)
         }
         if (inlined)
             object.wrap = WrapType::TopAndBottom;
-        object.kind = textBox != 0 ? FloatingObject::Kind::TextBox : FloatingObject::Kind::Picture;
-        object.textBoxStory = textBox;
-        object.imageId = imageId;
-        if (textBox == 0 && imageId.isEmpty())
-            continue; // a shape without text or picture: nothing the model shows
         QTextCharFormat f = format;
         f.setObjectType(FloatingObjectTextFormat);
         f.setProperty(ModelProperty::FloatingObjectId,
