@@ -1284,9 +1284,10 @@ void DocxStoryReader::readDrawing(const QTextCharFormat &format)
                 readGraphic(&object);
             }
         }
-        // The drawing's own names are its shape's.
+        // The drawing's own names are its shape's; its box is its extent.
         object.name = name;
         object.description = description;
+        object.frame = QRect();
         const QString imageId = object.imageId;
         if (object.kind == FloatingObject::Kind::Picture && imageId.isEmpty())
             continue; // no picture that can be read, or nothing we draw

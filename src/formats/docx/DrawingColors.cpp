@@ -94,7 +94,8 @@ QColor DrawingColors::read(XmlScanner &x, const DocxTheme &theme, const QColor &
                 color = changed(color, x);
         }
     }
-    return color;
+    // Eight bits a channel, as files write colours back.
+    return color.isValid() ? QColor::fromRgba(color.rgba()) : color;
 }
 
 } // namespace formats
