@@ -585,6 +585,7 @@ void compareDrawings(const FloatingObject &p, const FloatingObject &o)
     QCOMPARE(p.flipHorizontal, o.flipHorizontal);
     QCOMPARE(p.flipVertical, o.flipVertical);
     QCOMPARE(p.textAnchor, o.textAnchor);
+    QCOMPARE(p.stretchText, o.stretchText);
     QCOMPARE(p.childSpace, o.childSpace);
     QCOMPARE(p.frame, o.frame);
     QCOMPARE(p.children.size(), o.children.size());

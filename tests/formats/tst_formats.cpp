@@ -94,6 +94,7 @@ private slots:
     void docxMisnestedFieldsOpen_data();
     void docxMisnestedFieldsOpen();
     void docxLaidOutAsLibreOffice();
+    void docxVmlShapes();
 };
 
 void TestFormats::registryFiltersAndDetection()
@@ -872,6 +873,99 @@ void TestFormats::docxFieldsBookmarksLinksAndSettings()
     QCOMPARE(s.properties.title, QStringLiteral("The Title"));
     QCOMPARE(s.properties.creator, QStringLiteral("Ann"));
     QCOMPARE(s.properties.created, QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC));
+}
+
+// VML shapes map onto the preset geometries, groups onto their
+// coordinates, WordArt onto stretched text.
+void TestFormats::docxVmlShapes()
+{
+    auto pict = [](const QByteArray &shape) {
+        return "<w:p><w:r><w:pict>" + shape + "</w:pict></w:r></w:p>";
+    };
+    const QByteArray placed = "position:absolute;margin-left:10pt;margin-top:5pt;";
+    const QByteArray document =
+        QByteArray("<w:document ") + W + " xmlns:v=\"urn:schemas-microsoft-com:vml\"><w:body>" +
+        pict("<v:oval id=\"oval\" style=\"" + placed +
+             "width:100pt;height:50pt;rotation:30;flip:y\" fillcolor=\"red\" "
+             "strokecolor=\"#0000ff\" strokeweight=\"2pt\"/>") +
+        pict("<v:roundrect id=\"round\" style=\"" + placed +
+             "width:10pt;height:10pt\" arcsize=\"25%\" filled=\"f\"><v:stroke "
+             "dashstyle=\"longDash\"/></v:roundrect>") +
+        pict("<v:line id=\"line\" style=\"position:absolute\" from=\"10pt,20pt\" "
+             "to=\"110pt,0\"><v:stroke startarrow=\"oval\" endarrow=\"block\" "
+             "endarrowwidth=\"wide\"/></v:line>") +
+        pict("<v:group id=\"group\" style=\"" + placed +
+             "width:200pt;height:100pt\" coordorigin=\"100,100\" coordsize=\"1000,1000\">"
+             "<v:rect style=\"position:absolute;left:100;top:100;width:500;height:500\"/>"
+             "<v:line from=\"100,1100\" to=\"600,100\"/>"
+             "<v:shape type=\"#_x0000_t13\" style=\"position:absolute;left:600;top:600;"
+             "width:400;height:200\"><v:fill type=\"gradient\" color2=\"black\"/></v:shape>"
+             "</v:group>") +
+        pict("<v:shape id=\"mark\" type=\"#_x0000_t136\" style=\"" + placed +
+             "width:300pt;height:100pt;rotation:315;z-index:-3\" fillcolor=\"silver\" "
+             "stroked=\"f\"><v:textpath style=\"font-family:&quot;Arial&quot;\" "
+             "string=\"DRAFT\"/></v:shape>") +
+        "</w:body></w:document>";
+    QTemporaryDir dir;
+    const QString path =
+        writeFile(dir, u"vml.docx"_s, package({{u"word/document.xml"_s, document}}));
+    RichEditDocument doc;
+    QString error;
+    QVERIFY2(DocumentFile::open(path, &doc, &error), qPrintable(error));
+    QHash<QString, FloatingObject> shapes;
+    for (const FloatingObject &o : doc.floatingObjects())
+        shapes.insert(o.name, o);
+    QCOMPARE(shapes.size(), 5);
+
+    const FloatingObject oval = shapes.value(u"oval"_s);
+    QCOMPARE(oval.kind, FloatingObject::Kind::Shape);
+    QCOMPARE(oval.geometry.preset, u"ellipse"_s);
+    QCOMPARE(oval.size, QSize(2000, 1000));
+    QCOMPARE(oval.horizontalOffset, 200);
+    QCOMPARE(oval.rotation, 30 * 60000);
+    QVERIFY(oval.flipVertical && !oval.flipHorizontal);
+    QCOMPARE(oval.fill, QColor(Qt::red));
+    QCOMPARE(oval.lineColor, QColor(Qt::blue));
+    QCOMPARE(oval.lineWidth, 40);
+
+    const FloatingObject round = shapes.value(u"round"_s);
+    QCOMPARE(round.geometry.preset, u"roundRect"_s);
+    QVERIFY(round.geometry.adjusts == QList<GeometryDefinition::Adjust>({{u"adj"_s, 12500}}));
+    QVERIFY(!round.fill.isValid());
+    QCOMPARE(round.lineDash, LineDash::LargeDash);
+
+    // A line rising to the right: its box mirrored upside down.
+    const FloatingObject line = shapes.value(u"line"_s);
+    QCOMPARE(line.geometry.preset, u"line"_s);
+    QCOMPARE(line.size, QSize(2000, 400));
+    QCOMPARE(line.horizontalOffset, 200);
+    QCOMPARE(line.verticalOffset, 0);
+    QVERIFY(line.flipVertical && !line.flipHorizontal);
+    QCOMPARE(line.headEnd.type, LineEnd::Type::Oval);
+    QVERIFY(line.tailEnd == (LineEnd{LineEnd::Type::Triangle, 2, 1}));
+
+    const FloatingObject group = shapes.value(u"group"_s);
+    QCOMPARE(group.kind, FloatingObject::Kind::Group);
+    QCOMPARE(group.size, QSize(4000, 2000));
+    QCOMPARE(group.childSpace, QRect(100, 100, 1000, 1000));
+    QCOMPARE(group.children.size(), size_t(3));
+    QCOMPARE(group.children[0].frame, QRect(100, 100, 500, 500));
+    QCOMPARE(group.children[1].frame, QRect(100, 100, 500, 1000));
+    QVERIFY(group.children[1].flipVertical);
+    QCOMPARE(group.children[2].geometry.preset, u"rightArrow"_s);
+    QCOMPARE(group.children[2].gradient.size(), 2);
+
+    // WordArt: the words in the fill colour, stretched over the box.
+    const FloatingObject mark = shapes.value(u"mark"_s);
+    QCOMPARE(mark.kind, FloatingObject::Kind::TextBox);
+    QVERIFY(mark.stretchText);
+    QCOMPARE(mark.wrap, WrapType::BehindText);
+    QCOMPARE(mark.rotation, 315 * 60000);
+    QVERIFY(!mark.fill.isValid() && !mark.lineColor.isValid());
+    const QTextDocument *words = doc.story(mark.textBoxStory);
+    QCOMPARE(words->toPlainText(), u"DRAFT"_s);
+    QCOMPARE(words->begin().begin().fragment().charFormat().foreground().color(),
+             QColor(u"silver"_s));
 }
 
 QTEST_MAIN(TestFormats)

@@ -436,10 +436,13 @@ void DocxShapeReader::readBody(FloatingObject *shape)
     o.textAnchor = anchor == u"ctr" ? TextAnchor::Center
                    : anchor == u"b" ? TextAnchor::Bottom
                                     : TextAnchor::Top;
+    const bool wordArt = m_x.hasAttr("fromWordArt") && m_x.onOff("fromWordArt");
     const int d = m_x.depth();
     while (m_x.nextChild(d)) {
         if (m_x.is("spAutoFit"))
             o.growsWithText = true;
+        else if (m_x.is("prstTxWarp") && wordArt)
+            o.stretchText = m_x.attr("prst") == u"textPlain";
     }
 }
 

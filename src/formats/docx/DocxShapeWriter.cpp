@@ -402,6 +402,14 @@ void DocxShapeWriter::writeBody(const FloatingObject &shape)
     m_w.writeAttribute(u"anchor"_s, shape.textAnchor == TextAnchor::Center   ? u"ctr"_s
                                     : shape.textAnchor == TextAnchor::Bottom ? u"b"_s
                                                                              : u"t"_s);
+    if (shape.stretchText) {
+        // WordArt's plain text, stretched over the shape.
+        m_w.writeAttribute(u"fromWordArt"_s, u"1"_s);
+        m_w.writeStartElement(u"a:prstTxWarp"_s);
+        m_w.writeAttribute(u"prst"_s, u"textPlain"_s);
+        m_w.writeEmptyElement(u"a:avLst"_s);
+        m_w.writeEndElement();
+    }
     m_w.writeEmptyElement(shape.growsWithText ? u"a:spAutoFit"_s : u"a:noAutofit"_s);
     m_w.writeEndElement();
 }

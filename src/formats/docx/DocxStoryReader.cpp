@@ -2,6 +2,7 @@
 
 #include "DocxReader.h"
 #include "DocxShapeReader.h"
+#include "DocxVmlReader.h"
 #include "XmlScanner.h"
 
 #include "richedit/model/ModelProperty.h"
@@ -1315,147 +1316,36 @@ void DocxStoryReader::readDrawing(const QTextCharFormat &format)
     }
 }
 
-// A VML length ("72pt", "1in", "2.5cm") in twips.
-static int cssLength(QStringView value)
-{
-    static const struct
-    {
-        const char *unit;
-        double twips;
-    } units[] = {{"pt", 20}, {"in", 1440}, {"cm", 1440 / 2.54}, {"mm", 144 / 2.54}, {"px", 15}};
-    for (const auto &u : units) {
-        if (value.endsWith(QLatin1String(u.unit)))
-            return int(value.chopped(2).toDouble() * u.twips);
-    }
-    return int(value.toDouble() * 20 / 12700.0 * 635); // plain numbers are EMU
-}
-
 void DocxStoryReader::readPicture(const QTextCharFormat &format)
 {
-    // VML: the first shape's style gives size and position.
-    FloatingObject object;
-    object.horizontalRelativeTo = HorizontalRelativeTo::Column;
-    object.verticalRelativeTo = VerticalRelativeTo::Paragraph;
-    bool absolute = false;
-    bool behind = false;
-    // Without a wrap of its own a placed shape stands over or under the text.
-    std::optional<WrapType> wrap;
-    QString imageId;
-    int textBox = 0;
-    std::function<void(int)> walk = [&](int depth) {
-        while (!m_reader.failed() && m_x.nextChild(depth)) {
-            const QStringView style = m_x.attr("style");
-            if (!style.isEmpty() && (m_x.is("shape") || m_x.is("rect") || m_x.is("roundrect"))) {
-                for (QStringView item : style.split(u';')) {
-                    const qsizetype colon = item.indexOf(u':');
-                    if (colon < 0)
-                        continue;
-                    const QStringView key = item.left(colon).trimmed();
-                    const QStringView value = item.mid(colon + 1).trimmed();
-                    if (key == u"width")
-                        object.size.setWidth(cssLength(value));
-                    else if (key == u"height")
-                        object.size.setHeight(cssLength(value));
-                    else if (key == u"margin-left")
-                        object.horizontalOffset = cssLength(value);
-                    else if (key == u"margin-top")
-                        object.verticalOffset = cssLength(value);
-                    else if (key == u"position")
-                        absolute = value == u"absolute";
-                    else if (key == u"z-index")
-                        behind = value.startsWith(u'-');
-                    else if (key == u"mso-position-horizontal")
-                        object.horizontalAlignment = horizontalAlignment(value);
-                    else if (key == u"mso-position-vertical")
-                        object.verticalAlignment = verticalAlignment(value);
-                    else if (key == u"mso-position-horizontal-relative")
-                        object.horizontalRelativeTo =
-                            value == u"margin" ? HorizontalRelativeTo::Margin
-                            : value == u"page" ? HorizontalRelativeTo::Page
-                            : value == u"char" ? HorizontalRelativeTo::Character
-                                               : HorizontalRelativeTo::Column;
-                    else if (key == u"mso-position-vertical-relative")
-                        object.verticalRelativeTo = value == u"margin" ? VerticalRelativeTo::Margin
-                                                    : value == u"page" ? VerticalRelativeTo::Page
-                                                    : value == u"line"
-                                                        ? VerticalRelativeTo::Line
-                                                        : VerticalRelativeTo::Paragraph;
-                }
-            }
-            if (m_x.is("shape") || m_x.is("rect") || m_x.is("roundrect")) {
-                if (object.name.isEmpty())
-                    object.name = m_x.attr("id").toString();
-                // VML shapes are filled white and outlined black unless said otherwise.
-                auto vmlColor = [](QStringView v) {
-                    return QColor::fromString(v.split(u' ', Qt::SkipEmptyParts).value(0));
-                };
-                if (m_x.hasAttr("filled") && !m_x.onOff("filled"))
-                    object.fill = QColor();
-                else if (m_x.hasAttr("fillcolor"))
-                    object.fill = vmlColor(m_x.attr("fillcolor"));
-                if (m_x.hasAttr("stroked") && !m_x.onOff("stroked"))
-                    object.lineColor = QColor();
-                else if (m_x.hasAttr("strokecolor"))
-                    object.lineColor = vmlColor(m_x.attr("strokecolor"));
-                if (m_x.hasAttr("strokeweight"))
-                    object.lineWidth = cssLength(m_x.attr("strokeweight"));
-            } else if ((m_x.is("fill") || m_x.is("stroke")) && m_x.hasAttr("on") &&
-                       !m_x.onOff("on")) {
-                (m_x.is("fill") ? object.fill : object.lineColor) = QColor();
-            } else if (m_x.is("textbox")) {
-                const QList<QStringView> inset = m_x.attr("inset").split(u',');
-                const int defaults[4] = {144, 72, 144, 72};
-                int edges[4];
-                for (int i = 0; i < 4; ++i)
-                    edges[i] = i < inset.size() && !inset[i].trimmed().isEmpty()
-                                   ? cssLength(inset[i].trimmed())
-                                   : defaults[i];
-                object.insets = QMargins(edges[0], edges[1], edges[2], edges[3]);
-                object.growsWithText = m_x.attr("style").contains(u"mso-fit-shape-to-text:t");
-            }
-            if (m_x.is("imagedata")) {
-                if (imageId.isEmpty())
-                    imageId = m_reader.imageId(m_part, m_x.attr("id"));
-                // Word's washout: the gain and black level it writes for it.
-                object.washout = m_x.hasAttr("gain") && m_x.hasAttr("blacklevel");
-            } else if (m_x.is("txbxContent")) {
-                if (textBox == 0)
-                    textBox = readTextBox();
-            } else if (m_x.is("wrap") && m_x.hasAttr("type")) {
-                const QStringView type = m_x.attr("type");
-                wrap = type == u"topAndBottom" ? WrapType::TopAndBottom
-                       : type == u"tight"      ? WrapType::Tight
-                       : type == u"through"    ? WrapType::Through
-                       : type == u"none" ? (behind ? WrapType::BehindText : WrapType::InFrontOfText)
-                                         : WrapType::Square;
-            } else {
-                walk(m_x.depth());
-            }
-        }
-    };
-    walk(m_x.depth());
-    if (textBox == 0 && !absolute && !imageId.isEmpty()) {
+    DocxVmlReader vml(m_reader, m_x, m_part, [this] { return readTextBox(); });
+    DocxVmlReader::Drawing drawing = vml.read();
+    FloatingObject &object = drawing.object;
+    if (!drawing.found)
+        return;
+    const bool picture = object.kind == FloatingObject::Kind::Picture;
+    if (picture && object.imageId.isEmpty())
+        return;
+    if (object.kind == FloatingObject::Kind::Group && object.children.empty())
+        return;
+    if (picture && !drawing.absolute && object.rotation == 0 && !object.flipHorizontal &&
+        !object.flipVertical) {
         QTextImageFormat f;
         f.merge(format);
         f.setObjectType(QTextFormat::ImageObject);
-        f.setName(imageId);
-        f.setProperty(ModelProperty::ImageId, imageId);
+        f.setName(object.imageId);
+        f.setProperty(ModelProperty::ImageId, object.imageId);
         f.setWidth(object.size.width());
         f.setHeight(object.size.height());
         insertObject(f);
         return;
     }
-    if (textBox == 0 && imageId.isEmpty())
-        return;
-    object.kind = textBox != 0 ? FloatingObject::Kind::TextBox : FloatingObject::Kind::Picture;
-    object.textBoxStory = textBox;
-    object.imageId = imageId;
-    if (textBox == 0) {
-        // A picture shows itself only, as a drawing's does.
-        object.fill = QColor();
-        object.lineColor = QColor();
-    }
-    object.wrap = wrap ? *wrap : behind ? WrapType::BehindText : WrapType::InFrontOfText;
+    // Without a wrap of its own a placed shape stands over or under the
+    // text; one in the line takes lines of its own, as a drawing's does.
+    object.wrap = drawing.wrap       ? *drawing.wrap
+                  : drawing.behind   ? WrapType::BehindText
+                  : drawing.absolute ? WrapType::InFrontOfText
+                                     : WrapType::TopAndBottom;
     QTextCharFormat f = format;
     f.setObjectType(FloatingObjectTextFormat);
     f.setProperty(ModelProperty::FloatingObjectId, m_reader.document()->addFloatingObject(object));

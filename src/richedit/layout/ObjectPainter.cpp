@@ -109,6 +109,21 @@ void ObjectPainter::paintText(const FloatingObject &object, const QRectF &rect,
 {
     if (area.width() <= 0)
         return;
+    if (object.stretchText) {
+        // Laid out unbroken, then scaled onto the area.
+        constexpr qreal Unbroken = 1e6;
+        auto box = m_layout->storyBox(object.textBoxStory, Unbroken, m_page);
+        if (!box || box->naturalWidth() <= 0 || box->height() <= 0 || area.height() <= 0)
+            return;
+        QTransform fit;
+        fit.translate(area.left(), area.top());
+        fit.scale(area.width() / box->naturalWidth(), area.height() / box->height());
+        m_canvas->save();
+        m_canvas->transform(fit);
+        box->draw(m_canvas, QPointF(0, 0));
+        m_canvas->restore();
+        return;
+    }
     auto box = m_layout->storyBox(object.textBoxStory, area.width(), m_page);
     if (!box)
         return;

@@ -166,6 +166,9 @@ struct FloatingObject
     bool flipHorizontal = false;
     bool flipVertical = false;
     TextAnchor textAnchor = TextAnchor::Top;
+    // Text drawn as a shape (WordArt, a watermark's words): its one line
+    // is stretched over the whole text area.
+    bool stretchText = false;
     // Kind::Group: its members, each placed by its `frame` in the group's
     // own coordinate space `childSpace`, which maps onto the group's box.
     QRect childSpace;
