@@ -121,6 +121,7 @@ private slots:
     void presetShapesFollowTheirDefinitions();
     void everyPresetShapeDraws();
     void shapesTurnAndMirrorButTheirTextIsNotMirrored();
+    void groupsMapTheirMembersOntoTheirBox();
     void tableOfContentsEntriesShowLeadersNotLinks();
     void pageFieldsInTheBodyShowTheirPage();
     void columnsBalanceBeforeContinuousBreak();
@@ -1697,6 +1698,64 @@ void LayoutTest::shapesTurnAndMirrorButTheirTextIsNotMirrored()
             QVERIFY(t.determinant() > 0);
             const int turned = (qRound(std::atan2(t.m12(), t.m11()) * 180 / M_PI) + 360) % 360;
             QCOMPARE(turned, c.rotation / 60000 % 360);
+        }
+    }
+}
+
+// Members are drawn from the group's own coordinates onto its box, nested
+// groups within their parent's, and turn with the group.
+void LayoutTest::groupsMapTheirMembersOntoTheirBox()
+{
+    Fixture f;
+    paragraph(f.main(), u"anchor"_s);
+    f.layout->layoutAll();
+    auto filledRect = [](const QRect &frame) {
+        FloatingObject r;
+        r.kind = FloatingObject::Kind::Shape;
+        r.fill = Qt::red;
+        r.frame = frame;
+        return r;
+    };
+    FloatingObject inner;
+    inner.kind = FloatingObject::Kind::Group;
+    inner.frame = QRect(4000, 2000, 2000, 2000);
+    inner.childSpace = QRect(0, 0, 100, 100);
+    inner.children.push_back(filledRect(QRect(50, 0, 50, 50)));
+    FloatingObject group;
+    group.kind = FloatingObject::Kind::Group;
+    group.childSpace = QRect(1000, 0, 6000, 4000);
+    group.children.push_back(filledRect(QRect(1000, 0, 2000, 2000)));
+    group.children.push_back(inner);
+    // A member without a space of its own is drawn as placed.
+    FloatingObject flat = inner;
+    flat.childSpace = QRect();
+    flat.frame = QRect(1000, 0, 6000, 4000);
+    flat.children = {filledRect(QRect(0, 0, 10, 10))};
+    group.children.push_back(flat);
+    const struct
+    {
+        int rotation;
+        QList<QRectF> expected;
+    } cases[] = {
+        {0, {{0, 0, 1000, 1000}, {2000, 1000, 500, 500}, {0, 0, 10, 10}}},
+        {180 * 60000, {{2000, 1000, 1000, 1000}, {500, 500, 500, 500}, {2990, 1990, 10, 10}}}};
+    for (const auto &c : cases) {
+        group.rotation = c.rotation;
+        PathCanvas canvas;
+        ObjectPainter(&canvas, f.layout, f.layout->page(0)).paint(group, QRectF(0, 0, 3000, 2000));
+        QCOMPARE(canvas.filled.size(), c.expected.size());
+        for (qsizetype i = 0; i < c.expected.size(); ++i) {
+            const QRectF got = canvas.filled[i].boundingRect();
+            const QRectF want = c.expected[i];
+            QVERIFY2(std::abs(got.left() - want.left()) < 0.5 &&
+                         std::abs(got.top() - want.top()) < 0.5 &&
+                         std::abs(got.width() - want.width()) < 0.5 &&
+                         std::abs(got.height() - want.height()) < 0.5,
+                     qPrintable(u"%1: %2 %3 %4 %5"_s.arg(i)
+                                    .arg(got.left())
+                                    .arg(got.top())
+                                    .arg(got.width())
+                                    .arg(got.height())));
         }
     }
 }

@@ -150,9 +150,10 @@ void ShapePainter::paintEnd(PageCanvas *canvas, const LineEnd &end, const QPoint
 {
     if (end.type == LineEnd::Type::None)
         return;
-    // Small, medium and large heads are two, three and five line widths.
+    // Small, medium and large heads are two, three and five line widths;
+    // a thin line's as a line of two points would have them.
     static const qreal factors[] = {2, 3, 5};
-    const qreal line = std::max<qreal>(pen.widthF(), 10);
+    const qreal line = std::max<qreal>(pen.widthF(), 40);
     const qreal width = line * factors[std::clamp(end.width, 0, 2)];
     const qreal length = line * factors[std::clamp(end.length, 0, 2)];
     // Drawn pointing along +x from the origin at the tip, then turned.
