@@ -324,6 +324,49 @@ inline QList<Hostile> hostileFiles(double scale)
                                 drawing("cx=\"914400\" cy=\"914400\"", "<wpg:wgp/>") + para));
     });
 
+    add("docx-drawing-diagrams-without-sound-parts", "diagrams.docx", O::Opens, "", [=] {
+        // A diagram whose data is missing, one whose data names itself as
+        // its drawing, one whose drawing is not XML and one whose drawing
+        // has shapes without a box, empty groups and one sound shape.
+        auto diagram = [=](const QByteArray &data) {
+            return drawing("cx=\"914400\" cy=\"914400\"",
+                           "<dgm:relIds xmlns:dgm=\"http://schemas.openxmlformats.org/"
+                           "drawingml/2006/diagram\" r:dm=\"" +
+                               data + "\"/>");
+        };
+        const QByteArray ext =
+            "<dgm:dataModel><dgm:extLst><a:ext><dsp:dataModelExt relId=\"%1\"/></a:ext>"
+            "</dgm:extLst></dgm:dataModel>";
+        QMap<QString, QByteArray> parts;
+        parts.insert(QStringLiteral("word/document.xml"),
+                     body(diagram("rIdNone") + diagram("rIdSelf") + diagram("rIdBroken") +
+                          diagram("rIdNested") + para));
+        parts.insert(QStringLiteral("word/_rels/document.xml.rels"),
+                     rels({{"diagramData", "data1.xml"},
+                           {"diagramData", "data2.xml"},
+                           {"diagramDrawing", "drawing2.xml"},
+                           {"diagramData", "data3.xml"},
+                           {"diagramDrawing", "drawing3.xml"}}));
+        parts.insert(QStringLiteral("word/data1.xml"), QByteArray(ext).replace("%1", "rId1"));
+        parts.insert(QStringLiteral("word/data2.xml"), QByteArray(ext).replace("%1", "rId3"));
+        parts.insert(QStringLiteral("word/drawing2.xml"), "<dsp:drawing><dsp:spTree><dsp:sp>");
+        parts.insert(QStringLiteral("word/data3.xml"), QByteArray(ext).replace("%1", "rId5"));
+        parts.insert(QStringLiteral("word/drawing3.xml"),
+                     "<dsp:drawing><dsp:spTree><dsp:sp><dsp:spPr><a:xfrm><a:ext cx=\"-1\"/>"
+                     "</a:xfrm></dsp:spPr><dsp:txBody><a:p><a:r><a:t>x</a:t></a:r></a:p>"
+                     "</dsp:txBody></dsp:sp><dsp:grpSp><dsp:grpSpPr/></dsp:grpSp><dsp:sp><dsp:spPr>"
+                     "<a:xfrm><a:ext cx=\"635000\" cy=\"635000\"/></a:xfrm></dsp:spPr></dsp:sp>"
+                     "</dsp:spTree>"
+                     "</dsp:drawing>");
+        QByteArray document = parts.value(QStringLiteral("word/document.xml"));
+        document.replace("rIdNone", "rId9")
+            .replace("rIdSelf", "rId1")
+            .replace("rIdBroken", "rId2")
+            .replace("rIdNested", "rId4");
+        parts.insert(QStringLiteral("word/document.xml"), document);
+        return package(parts);
+    });
+
     // ---- text
     add("txt-utf16le-without-mark", "utf16.txt", O::Opens, "", [] {
         const QString text = QStringLiteral("Příliš žluťoučký kůň\nsecond line\n");

@@ -95,6 +95,7 @@ private slots:
     void docxMisnestedFieldsOpen();
     void docxLaidOutAsLibreOffice();
     void docxVmlShapes();
+    void docxDiagramsDrawnAsGroups();
 };
 
 void TestFormats::registryFiltersAndDetection()
@@ -966,6 +967,110 @@ void TestFormats::docxVmlShapes()
     QCOMPARE(words->toPlainText(), u"DRAFT"_s);
     QCOMPARE(words->begin().begin().fragment().charFormat().foreground().color(),
              QColor(u"silver"_s));
+}
+
+// A diagram shows the drawing Word keeps of it: its shapes as a group,
+// their DrawingML text as text boxes, a label in a box of its own as a
+// member of its own. One whose drawing is missing shows nothing and says so.
+void TestFormats::docxDiagramsDrawnAsGroups()
+{
+    const QByteArray document =
+        QByteArray("<w:document ") + W +
+        " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+        " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
+        " xmlns:dgm=\"http://schemas.openxmlformats.org/drawingml/2006/diagram\"><w:body><w:p>"
+        "<w:r><w:drawing><wp:inline><wp:extent cx=\"3175000\" cy=\"1270000\"/>"
+        "<wp:docPr id=\"1\" name=\"Diagram\"/><a:graphic><a:graphicData "
+        "uri=\"http://schemas.openxmlformats.org/drawingml/2006/diagram\"><dgm:relIds "
+        "r:dm=\"rIdData\" r:lo=\"rIdLo\"/></a:graphicData></a:graphic></wp:inline></w:drawing>"
+        "</w:r></w:p></w:body></w:document>";
+    const QByteArray data =
+        "<dgm:dataModel xmlns:dgm=\"http://schemas.openxmlformats.org/drawingml/2006/diagram\" "
+        "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><dgm:ptLst/>"
+        "<dgm:extLst><a:ext uri=\"http://schemas.microsoft.com/office/drawing/2008/diagram\">"
+        "<dsp:dataModelExt xmlns:dsp=\"http://schemas.microsoft.com/office/drawing/2008/diagram\" "
+        "relId=\"rIdDrawing\"/></a:ext></dgm:extLst></dgm:dataModel>";
+    auto shape = [](const QByteArray &frame, const QByteArray &preset, const QByteArray &text,
+                    const QByteArray &textFrame) {
+        return "<dsp:sp><dsp:spPr><a:xfrm>" + frame + "</a:xfrm><a:prstGeom prst=\"" + preset +
+               "\"/><a:solidFill><a:srgbClr val=\"4472C4\"/></a:solidFill></dsp:spPr>"
+               "<dsp:style><a:lnRef idx=\"0\"><a:srgbClr val=\"000000\"/></a:lnRef><a:fillRef "
+               "idx=\"1\"><a:srgbClr val=\"000000\"/></a:fillRef><a:fontRef idx=\"minor\">"
+               "<a:srgbClr val=\"FFFFFF\"/></a:fontRef></dsp:style><dsp:txBody><a:bodyPr "
+               "anchor=\"ctr\" lIns=\"0\"/><a:p><a:pPr algn=\"ctr\"/><a:r><a:rPr sz=\"2400\" "
+               "b=\"1\"/><a:t>" +
+               text +
+               "</a:t></a:r><a:br/><a:r><a:rPr><a:solidFill><a:srgbClr val=\"FF0000\"/>"
+               "</a:solidFill></a:rPr><a:t>more</a:t></a:r></a:p></dsp:txBody>" +
+               textFrame + "</dsp:sp>";
+    };
+    const QByteArray drawing =
+        "<dsp:drawing xmlns:dsp=\"http://schemas.microsoft.com/office/drawing/2008/diagram\" "
+        "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><dsp:spTree>"
+        "<dsp:nvGrpSpPr/><dsp:grpSpPr/>" +
+        shape("<a:off x=\"0\" y=\"0\"/><a:ext cx=\"1270000\" cy=\"635000\"/>", "roundRect", "first",
+              "") +
+        shape("<a:off x=\"1905000\" y=\"0\"/><a:ext cx=\"1270000\" cy=\"635000\"/>", "ellipse",
+              "second",
+              "<dsp:txXfrm><a:off x=\"1905000\" y=\"635000\"/><a:ext cx=\"1270000\" "
+              "cy=\"635000\"/></dsp:txXfrm>") +
+        "</dsp:spTree></dsp:drawing>";
+    const QByteArray documentRels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rIdData\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+        "2006/relationships/diagramData\" Target=\"diagrams/data1.xml\"/><Relationship "
+        "Id=\"rIdDrawing\" Type=\"http://schemas.microsoft.com/office/2007/relationships/"
+        "diagramDrawing\" Target=\"diagrams/drawing1.xml\"/></Relationships>";
+    QTemporaryDir dir;
+    QMap<QString, QByteArray> parts = {{u"word/document.xml"_s, document},
+                                       {u"word/_rels/document.xml.rels"_s, documentRels},
+                                       {u"word/diagrams/data1.xml"_s, data},
+                                       {u"word/diagrams/drawing1.xml"_s, drawing}};
+    const QString path = writeFile(dir, u"diagram.docx"_s, package(parts));
+    RichEditDocument doc;
+    QString error;
+    QStringList simplified;
+    QVERIFY2(DocumentFile::open(path, &doc, &error, FormatRegistry::instance(), &simplified),
+             qPrintable(error));
+    QCOMPARE(doc.floatingObjects().size(), 1);
+    const FloatingObject diagram = *doc.floatingObjects().cbegin();
+    QCOMPARE(diagram.kind, FloatingObject::Kind::Group);
+    QCOMPARE(diagram.size, QSize(5000, 2000));
+    QCOMPARE(diagram.childSpace, QRect(0, 0, 5000, 2000));
+    QCOMPARE(diagram.children.size(), size_t(3));
+    const FloatingObject &first = diagram.children[0];
+    QCOMPARE(first.kind, FloatingObject::Kind::TextBox);
+    QCOMPARE(first.geometry.preset, u"roundRect"_s);
+    QCOMPARE(first.fill, QColor(0x4472C4));
+    QVERIFY(!first.lineColor.isValid());
+    QCOMPARE(first.textAnchor, TextAnchor::Center);
+    QCOMPARE(first.insets.left(), 0);
+    const QTextDocument *text = doc.story(first.textBoxStory);
+    QCOMPARE(text->blockCount(), 1);
+    QCOMPARE(text->begin().text(), u"first\u2028more"_s);
+    QCOMPARE(text->begin().blockFormat().alignment(), Qt::AlignHCenter);
+    const QTextCharFormat run = text->begin().begin().fragment().charFormat();
+    QCOMPARE(run.fontPointSize(), 24.0);
+    QCOMPARE(run.fontWeight(), int(QFont::Bold));
+    QCOMPARE(run.foreground().color(), QColor(Qt::white));
+    QTextCursor more = text->find(u"more"_s);
+    QCOMPARE(more.charFormat().foreground().color(), QColor(Qt::red));
+    // The ellipse's label stands below it, a member of its own.
+    QCOMPARE(diagram.children[1].kind, FloatingObject::Kind::Shape);
+    QCOMPARE(diagram.children[1].frame, QRect(3000, 0, 2000, 1000));
+    QCOMPARE(diagram.children[2].kind, FloatingObject::Kind::TextBox);
+    QCOMPARE(diagram.children[2].frame, QRect(3000, 1000, 2000, 1000));
+    QVERIFY(!diagram.children[2].fill.isValid());
+    QCOMPARE(doc.story(diagram.children[2].textBoxStory)->begin().text(), u"second\u2028more"_s);
+    QCOMPARE(simplified, QStringList());
+
+    // Without its drawing the diagram is left out, and that is said.
+    parts.remove(u"word/diagrams/drawing1.xml"_s);
+    const QString missing = writeFile(dir, u"missing.docx"_s, package(parts));
+    QVERIFY2(DocumentFile::open(missing, &doc, &error, FormatRegistry::instance(), &simplified),
+             qPrintable(error));
+    QCOMPARE(doc.floatingObjects().size(), 0);
+    QCOMPARE(simplified, QStringList({u"diagrams without their drawing"_s}));
 }
 
 QTEST_MAIN(TestFormats)

@@ -1,5 +1,6 @@
 #include "DocxShapeReader.h"
 
+#include "DocxDrawingTextReader.h"
 #include "DocxReader.h"
 #include "DrawingColors.h"
 #include "XmlScanner.h"
@@ -87,6 +88,7 @@ void DocxShapeReader::readShape(FloatingObject *shape)
 {
     FloatingObject &o = *shape;
     o.kind = FloatingObject::Kind::Shape;
+    m_textFrame = QRect();
     // A shape shows no fill or outline unless it states one.
     o.fill = QColor();
     o.lineColor = QColor();
@@ -101,6 +103,12 @@ void DocxShapeReader::readShape(FloatingObject *shape)
             readBody(shape);
         } else if (m_x.is("cNvPr") || m_x.is("nvSpPr") || m_x.is("nvCxnSpPr")) {
             readNames(shape);
+        } else if (m_x.is("txBody")) {
+            readTextBody(shape);
+        } else if (m_x.is("txXfrm")) {
+            FloatingObject text;
+            readTransform(&text);
+            m_textFrame = text.frame;
         } else if (m_x.is("txbx")) {
             const int t = m_x.depth();
             while (!m_reader.failed() && m_x.nextChild(t)) {
@@ -110,6 +118,30 @@ void DocxShapeReader::readShape(FloatingObject *shape)
                 }
             }
         }
+    }
+}
+
+void DocxShapeReader::readTextBody(FloatingObject *shape)
+{
+    // The text of a diagram's shape: DrawingML paragraphs in the theme's
+    // body font, 18 points, in the colour the shape's style gives.
+    FloatingObject &o = *shape;
+    QTextCharFormat base;
+    base.setFontFamilies({m_reader.theme().minor});
+    base.setFontPointSize(18);
+    base.setForeground(m_textColor.isValid() ? m_textColor : QColor(Qt::black));
+    const int story = m_reader.document()->createStory(StoryKind::TextBox);
+    DocxDrawingTextReader text(m_reader, m_x, story, base);
+    const int d = m_x.depth();
+    while (!m_reader.failed() && m_x.nextChild(d)) {
+        if (m_x.is("bodyPr"))
+            readBody(shape);
+        else if (m_x.is("p"))
+            text.readParagraph();
+    }
+    if (o.textBoxStory == 0) {
+        o.textBoxStory = story;
+        o.kind = FloatingObject::Kind::TextBox;
     }
 }
 
@@ -187,6 +219,25 @@ void DocxShapeReader::readGroup(FloatingObject *group)
         if (member.kind == FloatingObject::Kind::Picture && member.imageId.isEmpty())
             continue;
         member.size = member.frame.size();
+        // Text in a box of its own (a diagram's label beside its shape) is
+        // a member of its own, over the shape.
+        if (member.kind == FloatingObject::Kind::TextBox && m_textFrame.isValid() &&
+            m_textFrame != member.frame) {
+            FloatingObject label = member;
+            label.geometry = ShapeGeometry();
+            label.fill = QColor();
+            label.lineColor = QColor();
+            label.gradient.clear();
+            label.rotation = 0;
+            label.flipHorizontal = label.flipVertical = false;
+            label.frame = m_textFrame;
+            label.size = m_textFrame.size();
+            member.kind = FloatingObject::Kind::Shape;
+            member.textBoxStory = 0;
+            o.children.push_back(std::move(member));
+            o.children.push_back(std::move(label));
+            continue;
+        }
         o.children.push_back(std::move(member));
     }
 }

@@ -60,12 +60,15 @@ private:
     void readLine(richedit::FloatingObject *shape, Look *look);
     void readStyle(richedit::FloatingObject *shape, const Look &look);
     QColor readColor(const QColor &placeholder = QColor());
+    // A DrawingML text body (a:txBody) as the shape's text box story.
+    void readTextBody(richedit::FloatingObject *shape);
 
     DocxReader &m_reader;
     XmlScanner &m_x;
     QString m_part;
     std::function<int()> m_textBox;
     QColor m_textColor;
+    QRect m_textFrame; // the last shape's text box, where it has its own
 };
 
 } // namespace formats

@@ -1,5 +1,6 @@
 #include "DocxStoryReader.h"
 
+#include "DocxDiagramReader.h"
 #include "DocxReader.h"
 #include "DocxShapeReader.h"
 #include "DocxVmlReader.h"
@@ -1176,8 +1177,10 @@ void DocxStoryReader::readGraphic(FloatingObject *object)
                 shapes.readPicture(object);
             } else if (m_x.is("wgp")) {
                 shapes.readGroup(object);
-            } else if (m_x.is("chart") || m_x.is("relIds")) {
-                m_reader.note(tr("charts and diagrams (as their pictures)"));
+            } else if (m_x.is("relIds")) {
+                DocxDiagramReader(m_reader, m_part).read(m_x, object);
+            } else if (m_x.is("chart")) {
+                m_reader.note(tr("charts (as their pictures)"));
             }
         }
     }
@@ -1285,10 +1288,13 @@ void DocxStoryReader::readDrawing(const QTextCharFormat &format)
                 readGraphic(&object);
             }
         }
-        // The drawing's own names are its shape's; its box is its extent.
+        // The drawing's own names are its shape's; its box is its extent,
+        // a group's coordinates those of the box unless it says otherwise.
         object.name = name;
         object.description = description;
         object.frame = QRect();
+        if (object.kind == FloatingObject::Kind::Group && object.childSpace.isEmpty())
+            object.childSpace = QRect(QPoint(0, 0), object.size);
         const QString imageId = object.imageId;
         if (object.kind == FloatingObject::Kind::Picture && imageId.isEmpty())
             continue; // no picture that can be read, or nothing we draw
