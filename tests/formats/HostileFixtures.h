@@ -240,6 +240,133 @@ inline QList<Hostile> hostileFiles(double scale)
         return package(parts);
     });
 
+    // ---- drawings whose sizes, formulas, references and nesting are absurd:
+    // they open and paint what is sound
+    const QByteArray drawingNamespaces =
+        " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+        " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
+        " xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\""
+        " xmlns:wpg=\"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup\""
+        " xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"";
+    auto drawing = [=](const QByteArray &extent, const QByteArray &graphic) {
+        return "<w:p><w:r><w:drawing><wp:anchor behindDoc=\"0\"" + drawingNamespaces +
+               "><wp:positionH relativeFrom=\"page\"><wp:posOffset>-9223372036854775808"
+               "</wp:posOffset></wp:positionH><wp:extent " +
+               extent + "/><wp:wrapSquare/><wp:docPr id=\"1\"/><a:graphic><a:graphicData>" +
+               graphic + "</a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p>";
+    };
+    auto shape = [](const QByteArray &properties) {
+        return "<wps:wsp><wps:spPr>" + properties + "</wps:spPr><wps:bodyPr/></wps:wsp>";
+    };
+    add("docx-drawing-absurd-shapes", "shapes.docx", O::Opens, "", [=] {
+        const QByteArray broken =
+            "<a:custGeom><a:avLst><a:gd name=\"w\" fmla=\"val -5\"/></a:avLst><a:gdLst>"
+            "<a:gd name=\"zero\" fmla=\"*/ w 1 0\"/><a:gd name=\"inf\" fmla=\"tan w 5400000\"/>"
+            "<a:gd name=\"loop\" fmla=\"+- loop later 1\"/><a:gd name=\"later\" fmla=\"*/ loop "
+            "1e308 1e-308\"/><a:gd name=\"odd\" fmla=\"pin\"/><a:gd fmla=\"sqrt -1\"/></a:gdLst>"
+            "<a:rect l=\"inf\" t=\"nowhere\" r=\"zero\"/><a:pathLst><a:path w=\"-1\" "
+            "h=\"99999999999999999999\"><a:moveTo><a:pt x=\"inf\"/></a:moveTo><a:lnTo><a:pt "
+            "x=\"loop\" y=\"later\"/></a:lnTo><a:arcTo wR=\"inf\" hR=\"-1\" stAng=\"1e300\" "
+            "swAng=\"nan\"/><a:quadBezTo/><a:close/></a:path><a:path/></a:pathLst></a:custGeom>";
+        const QByteArray absurdPreset =
+            "<a:xfrm rot=\"-99999999999999\" flipH=\"2\"><a:off x=\"zz\"/><a:ext cx=\"-5\" "
+            "cy=\"1e30\"/></a:xfrm><a:prstGeom prst=\"noSuchShape\"><a:avLst><a:gd "
+            "name=\"adj\" fmla=\"val 99999999999999999999999\"/></a:avLst></a:prstGeom>"
+            "<a:gradFill><a:gsLst>" +
+            QByteArray("<a:gs pos=\"-7\"><a:srgbClr val=\"12\"><a:lumMod val=\"-1\"/>"
+                       "</a:srgbClr></a:gs>")
+                .repeated(200) +
+            "</a:gsLst><a:lin ang=\"-1\"/></a:gradFill><a:ln w=\"-99999999999\"><a:headEnd "
+            "type=\"triangle\" w=\"huge\"/></a:ln>";
+        const QByteArray arrow = "<a:prstGeom prst=\"rightArrow\"><a:avLst><a:gd name=\"adj1\" "
+                                 "fmla=\"val -2147483648\"/><a:gd name=\"adj2\" "
+                                 "fmla=\"val 2147483647\"/></a:avLst></a:prstGeom>"
+                                 "<a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill>";
+        return hostileDocx(
+            body(drawing("cx=\"914400\" cy=\"914400\"", shape(broken)) +
+                 drawing("cx=\"-1\" cy=\"99999999999999999999\"", shape(absurdPreset)) +
+                 drawing("cx=\"914400000000\" cy=\"0\"", shape(arrow)) + para));
+    });
+    add("docx-drawing-many-points", "points.docx", O::Opens, "", [=] {
+        const QByteArray points =
+            QByteArray("<a:lnTo><a:pt x=\"r\" y=\"b\"/></a:lnTo><a:lnTo><a:pt x=\"l\" "
+                       "y=\"t\"/></a:lnTo>")
+                .repeated(n(400000));
+        const QByteArray guides =
+            QByteArray("<a:gd name=\"g\" fmla=\"+- g 1 0\"/>").repeated(n(400000));
+        return hostileDocx(
+            body(drawing("cx=\"914400\" cy=\"914400\"",
+                         shape("<a:custGeom><a:gdLst>" + guides + "</a:gdLst><a:pathLst><a:path>" +
+                               points + "</a:path></a:pathLst></a:custGeom>")) +
+                 para));
+    });
+    add("docx-drawing-groups-nested-and-empty", "groups.docx", O::Opens, "", [=] {
+        // Groups within groups as deep as a part may nest, spaces of no
+        // size, members without a box or a picture that is not there.
+        const int depth = 100;
+        QByteArray inner = "<wps:wsp><wps:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext "
+                           "cx=\"10\" cy=\"10\"/></a:xfrm><a:prstGeom prst=\"ellipse\"/>"
+                           "<a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill></wps:spPr>"
+                           "</wps:wsp><pic:pic><pic:blipFill><a:blip r:embed=\"rIdMissing\"/>"
+                           "</pic:blipFill><pic:spPr><a:xfrm><a:ext cx=\"5\" cy=\"5\"/>"
+                           "</a:xfrm></pic:spPr></pic:pic><wps:wsp/>";
+        for (int i = 0; i < depth; ++i)
+            inner = "<wpg:grpSp><wpg:grpSpPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"635\" "
+                    "cy=\"635\"/><a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"" +
+                    QByteArray(i % 2 ? "0" : "6350") +
+                    "\" cy=\"6350\"/></a:xfrm>"
+                    "</wpg:grpSpPr>" +
+                    inner + "</wpg:grpSp>";
+        return hostileDocx(body(drawing("cx=\"914400\" cy=\"914400\"",
+                                        "<wpg:wgp><wpg:grpSpPr><a:xfrm><a:chExt cx=\"0\" cy=\"0\"/>"
+                                        "</a:xfrm></wpg:grpSpPr>" +
+                                            inner + "</wpg:wgp>") +
+                                drawing("cx=\"914400\" cy=\"914400\"", "<wpg:wgp/>") + para));
+    });
+
+    add("docx-drawing-diagrams-without-sound-parts", "diagrams.docx", O::Opens, "", [=] {
+        // A diagram whose data is missing, one whose data names itself as
+        // its drawing, one whose drawing is not XML and one whose drawing
+        // has shapes without a box, empty groups and one sound shape.
+        auto diagram = [=](const QByteArray &data) {
+            return drawing("cx=\"914400\" cy=\"914400\"",
+                           "<dgm:relIds xmlns:dgm=\"http://schemas.openxmlformats.org/"
+                           "drawingml/2006/diagram\" r:dm=\"" +
+                               data + "\"/>");
+        };
+        const QByteArray ext =
+            "<dgm:dataModel><dgm:extLst><a:ext><dsp:dataModelExt relId=\"%1\"/></a:ext>"
+            "</dgm:extLst></dgm:dataModel>";
+        QMap<QString, QByteArray> parts;
+        parts.insert(QStringLiteral("word/document.xml"),
+                     body(diagram("rIdNone") + diagram("rIdSelf") + diagram("rIdBroken") +
+                          diagram("rIdNested") + para));
+        parts.insert(QStringLiteral("word/_rels/document.xml.rels"),
+                     rels({{"diagramData", "data1.xml"},
+                           {"diagramData", "data2.xml"},
+                           {"diagramDrawing", "drawing2.xml"},
+                           {"diagramData", "data3.xml"},
+                           {"diagramDrawing", "drawing3.xml"}}));
+        parts.insert(QStringLiteral("word/data1.xml"), QByteArray(ext).replace("%1", "rId1"));
+        parts.insert(QStringLiteral("word/data2.xml"), QByteArray(ext).replace("%1", "rId3"));
+        parts.insert(QStringLiteral("word/drawing2.xml"), "<dsp:drawing><dsp:spTree><dsp:sp>");
+        parts.insert(QStringLiteral("word/data3.xml"), QByteArray(ext).replace("%1", "rId5"));
+        parts.insert(QStringLiteral("word/drawing3.xml"),
+                     "<dsp:drawing><dsp:spTree><dsp:sp><dsp:spPr><a:xfrm><a:ext cx=\"-1\"/>"
+                     "</a:xfrm></dsp:spPr><dsp:txBody><a:p><a:r><a:t>x</a:t></a:r></a:p>"
+                     "</dsp:txBody></dsp:sp><dsp:grpSp><dsp:grpSpPr/></dsp:grpSp><dsp:sp><dsp:spPr>"
+                     "<a:xfrm><a:ext cx=\"635000\" cy=\"635000\"/></a:xfrm></dsp:spPr></dsp:sp>"
+                     "</dsp:spTree>"
+                     "</dsp:drawing>");
+        QByteArray document = parts.value(QStringLiteral("word/document.xml"));
+        document.replace("rIdNone", "rId9")
+            .replace("rIdSelf", "rId1")
+            .replace("rIdBroken", "rId2")
+            .replace("rIdNested", "rId4");
+        parts.insert(QStringLiteral("word/document.xml"), document);
+        return package(parts);
+    });
+
     // ---- text
     add("txt-utf16le-without-mark", "utf16.txt", O::Opens, "", [] {
         const QString text = QStringLiteral("Příliš žluťoučký kůň\nsecond line\n");

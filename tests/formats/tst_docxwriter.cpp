@@ -32,6 +32,7 @@ const QByteArray Drawing =
     "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
     "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\" "
     "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\" "
+    "xmlns:wpg=\"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup\" "
     "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
     "xmlns:v=\"urn:schemas-microsoft-com:vml\"";
 
@@ -136,6 +137,81 @@ QByteArray anchor(const QByteArray &attributes, const QByteArray &inner, const Q
 const QByteArray PictureGraphic =
     "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic>"
     "<pic:blipFill><a:blip r:embed=\"rIdImg\"/></pic:blipFill></pic:pic></a:graphicData>";
+
+const QByteArray ShapeUri =
+    "<a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\">";
+
+// Drawn shapes: a preset with adjust values, a gradient, a dashed outline
+// with arrow heads, turned and mirrored, with centred text; a geometry of
+// its own; a group with a shape, a picture and a group of a line.
+QByteArray shapes()
+{
+    const QByteArray placed = "<wp:positionH relativeFrom=\"column\"><wp:posOffset>0</wp:posOffset>"
+                              "</wp:positionH><wp:positionV relativeFrom=\"paragraph\">"
+                              "<wp:posOffset>0</wp:posOffset></wp:positionV>";
+    const QByteArray star =
+        anchor("relativeHeight=\"8\" behindDoc=\"0\"",
+               placed + "<wp:extent cx=\"1270000\" cy=\"635000\"/><wp:wrapNone/>",
+               ShapeUri +
+                   "<wps:wsp><wps:cNvSpPr/><wps:spPr><a:xfrm rot=\"2700000\" flipH=\"1\">"
+                   "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"1270000\" cy=\"635000\"/></a:xfrm>"
+                   "<a:prstGeom prst=\"star5\"><a:avLst><a:gd name=\"adj\" fmla=\"val 30000\"/>"
+                   "</a:avLst></a:prstGeom><a:gradFill><a:gsLst><a:gs pos=\"100000\">"
+                   "<a:srgbClr val=\"0000FF\"/></a:gs><a:gs pos=\"0\"><a:srgbClr "
+                   "val=\"4080C0\"><a:lumMod val=\"50000\"/></a:srgbClr></a:gs></a:gsLst>"
+                   "<a:lin ang=\"5400000\" scaled=\"0\"/></a:gradFill><a:ln w=\"25400\">"
+                   "<a:solidFill><a:srgbClr val=\"00FF00\"><a:alpha val=\"50000\"/></a:srgbClr>"
+                   "</a:solidFill><a:prstDash val=\"dashDot\"/><a:headEnd type=\"oval\"/>"
+                   "<a:tailEnd type=\"triangle\" w=\"lg\" len=\"sm\"/></a:ln></wps:spPr>"
+                   "<wps:txbx><w:txbxContent><w:p>" +
+                   run("star text") +
+                   "</w:p></w:txbxContent></wps:txbx><wps:bodyPr anchor=\"ctr\"/></wps:wsp>"
+                   "</a:graphicData>");
+    const QByteArray custom = anchor(
+        "relativeHeight=\"9\" behindDoc=\"1\"",
+        placed + "<wp:extent cx=\"635000\" cy=\"635000\"/><wp:wrapNone/>",
+        ShapeUri + "<wps:wsp><wps:cNvSpPr/><wps:spPr><a:custGeom><a:avLst><a:gd name=\"a\" "
+                   "fmla=\"val 20000\"/></a:avLst><a:gdLst><a:gd name=\"x1\" "
+                   "fmla=\"*/ w a 100000\"/></a:gdLst><a:rect l=\"x1\" t=\"t\" r=\"r\" "
+                   "b=\"b\"/><a:pathLst><a:path w=\"100\" h=\"100\" fill=\"darken\">"
+                   "<a:moveTo><a:pt x=\"0\" y=\"0\"/></a:moveTo><a:lnTo><a:pt x=\"100\" "
+                   "y=\"50\"/></a:lnTo><a:arcTo wR=\"50\" hR=\"50\" stAng=\"0\" "
+                   "swAng=\"5400000\"/><a:cubicBezTo><a:pt x=\"10\" y=\"10\"/><a:pt x=\"20\" "
+                   "y=\"20\"/><a:pt x=\"0\" y=\"100\"/></a:cubicBezTo><a:close/></a:path>"
+                   "</a:pathLst></a:custGeom><a:solidFill><a:srgbClr val=\"FF8800\"/>"
+                   "</a:solidFill></wps:spPr><wps:style><a:lnRef idx=\"1\"><a:srgbClr "
+                   "val=\"112233\"/></a:lnRef><a:fillRef idx=\"1\"><a:srgbClr "
+                   "val=\"445566\"/></a:fillRef></wps:style><wps:bodyPr/></wps:wsp>"
+                   "</a:graphicData>");
+    const QByteArray group =
+        anchor("relativeHeight=\"10\" behindDoc=\"0\"",
+               placed + "<wp:extent cx=\"1905000\" cy=\"1270000\"/><wp:wrapNone/>",
+               "<a:graphicData "
+               "uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup\">"
+               "<wpg:wgp><wpg:cNvGrpSpPr/><wpg:grpSpPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+               "<a:ext cx=\"1905000\" cy=\"1270000\"/><a:chOff x=\"635000\" y=\"0\"/>"
+               "<a:chExt cx=\"3810000\" cy=\"2540000\"/></a:xfrm></wpg:grpSpPr>"
+               "<wps:wsp><wps:cNvPr id=\"3\" name=\"Oval\"/><wps:cNvSpPr/><wps:spPr><a:xfrm>"
+               "<a:off x=\"635000\" y=\"0\"/><a:ext cx=\"1270000\" cy=\"1270000\"/></a:xfrm>"
+               "<a:prstGeom prst=\"ellipse\"><a:avLst/></a:prstGeom><a:solidFill><a:srgbClr "
+               "val=\"FF0000\"/></a:solidFill><a:ln><a:noFill/></a:ln></wps:spPr><wps:bodyPr/>"
+               "</wps:wsp><pic:pic><pic:nvPicPr><pic:cNvPr id=\"4\" name=\"Pic\"/>"
+               "<pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"rIdImg\"/>"
+               "</pic:blipFill><pic:spPr><a:xfrm flipV=\"1\"><a:off x=\"2540000\" y=\"0\"/>"
+               "<a:ext cx=\"1270000\" cy=\"1270000\"/></a:xfrm><a:prstGeom prst=\"rect\"/>"
+               "</pic:spPr></pic:pic><wpg:grpSp><wpg:cNvGrpSpPr/><wpg:grpSpPr><a:xfrm>"
+               "<a:off x=\"635000\" y=\"1270000\"/><a:ext cx=\"3810000\" cy=\"1270000\"/>"
+               "<a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"635000\" cy=\"635000\"/>"
+               "</a:xfrm></wpg:grpSpPr><wps:wsp><wps:cNvCnPr/><wps:spPr><a:xfrm><a:off x=\"0\" "
+               "y=\"0\"/><a:ext cx=\"635000\" cy=\"635000\"/></a:xfrm><a:prstGeom "
+               "prst=\"straightConnector1\"><a:avLst/></a:prstGeom><a:ln w=\"12700\">"
+               "<a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill><a:tailEnd "
+               "type=\"stealth\"/></a:ln></wps:spPr><wps:bodyPr/></wps:wsp></wpg:grpSp>"
+               "</wpg:wgp></a:graphicData>");
+    return "<w:p><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\">" + star +
+           "</mc:Choice></mc:AlternateContent></w:r><w:r>" + custom + "</w:r><w:r>" + group +
+           "</w:r>" + run("shapes here") + "</w:p>";
+}
 
 QByteArray documentPart()
 {
@@ -286,7 +362,7 @@ QByteArray documentPart()
            "mso-position-horizontal-relative:margin;mso-position-vertical:center;"
            "mso-position-vertical-relative:margin\"><v:imagedata r:id=\"rIdImg\" "
            "gain=\"19661f\" blacklevel=\"22938f\"/></v:shape></w:pict></w:r></w:p>" +
-           table +
+           shapes() + table +
            "<w:p><w:pPr><w:sectPr><w:headerReference w:type=\"first\" r:id=\"rIdH1\"/>"
            "<w:headerReference w:type=\"even\" r:id=\"rIdH2\"/><w:footerReference "
            "w:type=\"default\" r:id=\"rIdF1\"/><w:type w:val=\"continuous\"/><w:pgSz w:w=\"11906\" "
@@ -500,6 +576,35 @@ void compareLevels(const ListLevel &a, const ListLevel &b)
     QVERIFY(formatDifference(a.labelFormat, b.labelFormat).isEmpty());
 }
 
+// How a drawn object looks, its group's members included.
+void compareDrawings(const FloatingObject &p, const FloatingObject &o)
+{
+    QVERIFY(p.geometry == o.geometry);
+    QCOMPARE(p.gradient, o.gradient);
+    QCOMPARE(p.gradientAngle, o.gradientAngle);
+    QCOMPARE(p.lineDash, o.lineDash);
+    QVERIFY(p.headEnd == o.headEnd);
+    QVERIFY(p.tailEnd == o.tailEnd);
+    QCOMPARE(p.rotation, o.rotation);
+    QCOMPARE(p.flipHorizontal, o.flipHorizontal);
+    QCOMPARE(p.flipVertical, o.flipVertical);
+    QCOMPARE(p.textAnchor, o.textAnchor);
+    QCOMPARE(p.stretchText, o.stretchText);
+    QCOMPARE(p.childSpace, o.childSpace);
+    QCOMPARE(p.frame, o.frame);
+    QCOMPARE(p.children.size(), o.children.size());
+    for (size_t i = 0; i < o.children.size(); ++i) {
+        const FloatingObject &q = p.children[i];
+        const FloatingObject &c = o.children[i];
+        QCOMPARE(q.kind, c.kind);
+        QCOMPARE(q.imageId.isEmpty(), c.imageId.isEmpty());
+        QCOMPARE(q.fill, c.fill);
+        QCOMPARE(q.lineColor, c.lineColor);
+        QCOMPARE(q.lineWidth, c.lineWidth);
+        compareDrawings(q, c);
+    }
+}
+
 // Everything the model holds, compared between a document and its reread copy.
 void compareDocuments(const RichEditDocument &a, const RichEditDocument &b)
 {
@@ -605,6 +710,7 @@ void compareDocuments(const RichEditDocument &a, const RichEditDocument &b)
         QCOMPARE(p->dropCap, o.dropCap);
         QCOMPARE(p->dropCapLines, o.dropCapLines);
         QCOMPARE(p->washout, o.washout);
+        compareDrawings(*p, o);
     }
     QCOMPARE(b.revisions().size(), a.revisions().size());
     for (const Revision &r : a.revisions()) {
@@ -675,7 +781,7 @@ void TestDocxWriter::roundTripKeepsTheModel()
     // The fixture reads as intended, so the comparison below covers it all.
     QCOMPARE(first.sectionCount(), 2);
     QCOMPARE(first.fields().size(), 7);
-    QCOMPARE(first.floatingObjects().size(), 6);
+    QCOMPARE(first.floatingObjects().size(), 9);
     // A negative top margin is one the header does not push down.
     QCOMPARE(first.sectionProperties(0).margins.top, 1000);
     QVERIFY(first.sectionProperties(0).margins.fixedTop);
@@ -726,7 +832,8 @@ void TestDocxWriter::roundTripKeepsTheModel()
     QCOMPARE(blockWith(first, u"rop cap follows"_s).text().count(QChar::ObjectReplacementCharacter),
              3);
     for (const FloatingObject &o : first.floatingObjects()) {
-        if (o.kind != FloatingObject::Kind::TextBox || o.paragraphFrame)
+        if (o.kind != FloatingObject::Kind::TextBox || o.paragraphFrame ||
+            !o.geometry.isRectangle())
             continue;
         QCOMPARE(o.fill, QColor(0xDDEEFF));
         QCOMPARE(o.lineColor, QColor(Qt::red));
@@ -734,6 +841,55 @@ void TestDocxWriter::roundTripKeepsTheModel()
         QCOMPARE(o.insets, QMargins(0, 72, 144, 72));
         QVERIFY(o.growsWithText);
     }
+    // Drawn shapes keep their geometry and look; a shape's own fill and
+    // outline win over its style's.
+    auto stacked = [&first](int z) {
+        for (const FloatingObject &o : first.floatingObjects()) {
+            if (o.zOrder == z)
+                return o;
+        }
+        return FloatingObject();
+    };
+    const FloatingObject star = stacked(8);
+    QCOMPARE(star.kind, FloatingObject::Kind::TextBox);
+    QCOMPARE(star.geometry.preset, u"star5"_s);
+    QVERIFY(star.geometry.adjusts == QList<GeometryDefinition::Adjust>({{u"adj"_s, 30000}}));
+    QCOMPARE(star.rotation, 2700000);
+    QVERIFY(star.flipHorizontal && !star.flipVertical);
+    QCOMPARE(star.gradient.size(), 2);
+    QCOMPARE(star.gradient[0].first, 0.0);
+    QCOMPARE(star.gradient[0].second, QColor(0x204060)); // half the luminance of 4080C0
+    QCOMPARE(star.gradient[1].second, QColor(Qt::blue));
+    QCOMPARE(star.gradientAngle, 5400000);
+    QCOMPARE(star.lineWidth, 40);
+    QCOMPARE(star.lineColor.rgb(), QColor(Qt::green).rgb());
+    QCOMPARE(star.lineColor.alpha(), 128);
+    QCOMPARE(star.lineDash, LineDash::DashDot);
+    QCOMPARE(star.headEnd.type, LineEnd::Type::Oval);
+    QVERIFY(star.tailEnd == (LineEnd{LineEnd::Type::Triangle, 2, 0}));
+    QCOMPARE(star.textAnchor, TextAnchor::Center);
+    QCOMPARE(first.story(star.textBoxStory)->toPlainText(), u"star text"_s);
+    const FloatingObject custom = stacked(9);
+    QCOMPARE(custom.kind, FloatingObject::Kind::Shape);
+    QVERIFY(custom.geometry.custom);
+    QCOMPARE(custom.geometry.custom->paths().size(), 1);
+    QCOMPARE(custom.geometry.custom->paths()[0].commands.size(), 5);
+    QCOMPARE(custom.geometry.custom->paths()[0].fill, GeometryDefinition::PathFill::Darken);
+    QCOMPARE(custom.fill, QColor(0xFF8800));
+    QCOMPARE(custom.lineColor, QColor(0x112233));
+    const FloatingObject group = stacked(10);
+    QCOMPARE(group.kind, FloatingObject::Kind::Group);
+    QCOMPARE(group.childSpace, QRect(1000, 0, 6000, 4000));
+    QCOMPARE(group.children.size(), size_t(3));
+    QCOMPARE(group.children[0].geometry.preset, u"ellipse"_s);
+    QCOMPARE(group.children[0].frame, QRect(1000, 0, 2000, 2000));
+    QCOMPARE(group.children[0].fill, QColor(Qt::red));
+    QCOMPARE(group.children[1].kind, FloatingObject::Kind::Picture);
+    QVERIFY(group.children[1].flipVertical && !group.children[1].imageId.isEmpty());
+    QCOMPARE(group.children[2].kind, FloatingObject::Kind::Group);
+    QCOMPARE(group.children[2].children.size(), size_t(1));
+    QCOMPARE(group.children[2].children[0].tailEnd.type, LineEnd::Type::Stealth);
+
     QVERIFY(first.settings().addParagraphSpacing);
     const QTextBlockFormat autoSpaced = blockWith(first, u"auto spaced"_s).blockFormat();
     QCOMPARE(autoSpaced.topMargin(), 280.0);

@@ -97,6 +97,8 @@ private slots:
     void docxSymbolCharacters_data();
     void docxSymbolCharacters();
     void docxFormCheckBoxesShowTheirBox();
+    void docxVmlShapes();
+    void docxDiagramsDrawnAsGroups();
 };
 
 void TestFormats::registryFiltersAndDetection()
@@ -934,6 +936,204 @@ void TestFormats::docxFormCheckBoxesShowTheirBox()
              qPrintable(error));
     QCOMPARE(mainText(d), u"\u2610\u2612\u2610"_s);
     QCOMPARE(d.fields().size(), 3);
+}
+
+// VML shapes map onto the preset geometries, groups onto their
+// coordinates, WordArt onto stretched text.
+void TestFormats::docxVmlShapes()
+{
+    auto pict = [](const QByteArray &shape) {
+        return "<w:p><w:r><w:pict>" + shape + "</w:pict></w:r></w:p>";
+    };
+    const QByteArray placed = "position:absolute;margin-left:10pt;margin-top:5pt;";
+    const QByteArray document =
+        QByteArray("<w:document ") + W + " xmlns:v=\"urn:schemas-microsoft-com:vml\"><w:body>" +
+        pict("<v:oval id=\"oval\" style=\"" + placed +
+             "width:100pt;height:50pt;rotation:30;flip:y\" fillcolor=\"red\" "
+             "strokecolor=\"#0000ff\" strokeweight=\"2pt\"/>") +
+        pict("<v:roundrect id=\"round\" style=\"" + placed +
+             "width:10pt;height:10pt\" arcsize=\"25%\" filled=\"f\"><v:stroke "
+             "dashstyle=\"longDash\"/></v:roundrect>") +
+        pict("<v:line id=\"line\" style=\"position:absolute\" from=\"10pt,20pt\" "
+             "to=\"110pt,0\"><v:stroke startarrow=\"oval\" endarrow=\"block\" "
+             "endarrowwidth=\"wide\"/></v:line>") +
+        pict("<v:group id=\"group\" style=\"" + placed +
+             "width:200pt;height:100pt\" coordorigin=\"100,100\" coordsize=\"1000,1000\">"
+             "<v:rect style=\"position:absolute;left:100;top:100;width:500;height:500\"/>"
+             "<v:line from=\"100,1100\" to=\"600,100\"/>"
+             "<v:shape type=\"#_x0000_t13\" style=\"position:absolute;left:600;top:600;"
+             "width:400;height:200\"><v:fill type=\"gradient\" color2=\"black\"/></v:shape>"
+             "</v:group>") +
+        pict("<v:shape id=\"mark\" type=\"#_x0000_t136\" style=\"" + placed +
+             "width:300pt;height:100pt;rotation:315;z-index:-3\" fillcolor=\"silver\" "
+             "stroked=\"f\"><v:textpath style=\"font-family:&quot;Arial&quot;\" "
+             "string=\"DRAFT\"/></v:shape>") +
+        "</w:body></w:document>";
+    QTemporaryDir dir;
+    const QString path =
+        writeFile(dir, u"vml.docx"_s, package({{u"word/document.xml"_s, document}}));
+    RichEditDocument doc;
+    QString error;
+    QVERIFY2(DocumentFile::open(path, &doc, &error), qPrintable(error));
+    QHash<QString, FloatingObject> shapes;
+    for (const FloatingObject &o : doc.floatingObjects())
+        shapes.insert(o.name, o);
+    QCOMPARE(shapes.size(), 5);
+
+    const FloatingObject oval = shapes.value(u"oval"_s);
+    QCOMPARE(oval.kind, FloatingObject::Kind::Shape);
+    QCOMPARE(oval.geometry.preset, u"ellipse"_s);
+    QCOMPARE(oval.size, QSize(2000, 1000));
+    QCOMPARE(oval.horizontalOffset, 200);
+    QCOMPARE(oval.rotation, 30 * 60000);
+    QVERIFY(oval.flipVertical && !oval.flipHorizontal);
+    QCOMPARE(oval.fill, QColor(Qt::red));
+    QCOMPARE(oval.lineColor, QColor(Qt::blue));
+    QCOMPARE(oval.lineWidth, 40);
+
+    const FloatingObject round = shapes.value(u"round"_s);
+    QCOMPARE(round.geometry.preset, u"roundRect"_s);
+    QVERIFY(round.geometry.adjusts == QList<GeometryDefinition::Adjust>({{u"adj"_s, 12500}}));
+    QVERIFY(!round.fill.isValid());
+    QCOMPARE(round.lineDash, LineDash::LargeDash);
+
+    // A line rising to the right: its box mirrored upside down.
+    const FloatingObject line = shapes.value(u"line"_s);
+    QCOMPARE(line.geometry.preset, u"line"_s);
+    QCOMPARE(line.size, QSize(2000, 400));
+    QCOMPARE(line.horizontalOffset, 200);
+    QCOMPARE(line.verticalOffset, 0);
+    QVERIFY(line.flipVertical && !line.flipHorizontal);
+    QCOMPARE(line.headEnd.type, LineEnd::Type::Oval);
+    QVERIFY(line.tailEnd == (LineEnd{LineEnd::Type::Triangle, 2, 1}));
+
+    const FloatingObject group = shapes.value(u"group"_s);
+    QCOMPARE(group.kind, FloatingObject::Kind::Group);
+    QCOMPARE(group.size, QSize(4000, 2000));
+    QCOMPARE(group.childSpace, QRect(100, 100, 1000, 1000));
+    QCOMPARE(group.children.size(), size_t(3));
+    QCOMPARE(group.children[0].frame, QRect(100, 100, 500, 500));
+    QCOMPARE(group.children[1].frame, QRect(100, 100, 500, 1000));
+    QVERIFY(group.children[1].flipVertical);
+    QCOMPARE(group.children[2].geometry.preset, u"rightArrow"_s);
+    QCOMPARE(group.children[2].gradient.size(), 2);
+
+    // WordArt: the words in the fill colour, stretched over the box.
+    const FloatingObject mark = shapes.value(u"mark"_s);
+    QCOMPARE(mark.kind, FloatingObject::Kind::TextBox);
+    QVERIFY(mark.stretchText);
+    QCOMPARE(mark.wrap, WrapType::BehindText);
+    QCOMPARE(mark.rotation, 315 * 60000);
+    QVERIFY(!mark.fill.isValid() && !mark.lineColor.isValid());
+    const QTextDocument *words = doc.story(mark.textBoxStory);
+    QCOMPARE(words->toPlainText(), u"DRAFT"_s);
+    QCOMPARE(words->begin().begin().fragment().charFormat().foreground().color(),
+             QColor(u"silver"_s));
+}
+
+// A diagram shows the drawing Word keeps of it: its shapes as a group,
+// their DrawingML text as text boxes, a label in a box of its own as a
+// member of its own. One whose drawing is missing shows nothing and says so.
+void TestFormats::docxDiagramsDrawnAsGroups()
+{
+    const QByteArray document =
+        QByteArray("<w:document ") + W +
+        " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+        " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
+        " xmlns:dgm=\"http://schemas.openxmlformats.org/drawingml/2006/diagram\"><w:body><w:p>"
+        "<w:r><w:drawing><wp:inline><wp:extent cx=\"3175000\" cy=\"1270000\"/>"
+        "<wp:docPr id=\"1\" name=\"Diagram\"/><a:graphic><a:graphicData "
+        "uri=\"http://schemas.openxmlformats.org/drawingml/2006/diagram\"><dgm:relIds "
+        "r:dm=\"rIdData\" r:lo=\"rIdLo\"/></a:graphicData></a:graphic></wp:inline></w:drawing>"
+        "</w:r></w:p></w:body></w:document>";
+    const QByteArray data =
+        "<dgm:dataModel xmlns:dgm=\"http://schemas.openxmlformats.org/drawingml/2006/diagram\" "
+        "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><dgm:ptLst/>"
+        "<dgm:extLst><a:ext uri=\"http://schemas.microsoft.com/office/drawing/2008/diagram\">"
+        "<dsp:dataModelExt "
+        "xmlns:dsp=\"http://schemas.microsoft.com/office/drawing/2008/diagram\" "
+        "relId=\"rIdDrawing\"/></a:ext></dgm:extLst></dgm:dataModel>";
+    auto shape = [](const QByteArray &frame, const QByteArray &preset, const QByteArray &text,
+                    const QByteArray &textFrame) {
+        return "<dsp:sp><dsp:spPr><a:xfrm>" + frame + "</a:xfrm><a:prstGeom prst=\"" + preset +
+               "\"/><a:solidFill><a:srgbClr val=\"4472C4\"/></a:solidFill></dsp:spPr>"
+               "<dsp:style><a:lnRef idx=\"0\"><a:srgbClr val=\"000000\"/></a:lnRef><a:fillRef "
+               "idx=\"1\"><a:srgbClr val=\"000000\"/></a:fillRef><a:fontRef idx=\"minor\">"
+               "<a:srgbClr val=\"FFFFFF\"/></a:fontRef></dsp:style><dsp:txBody><a:bodyPr "
+               "anchor=\"ctr\" lIns=\"0\"/><a:p><a:pPr algn=\"ctr\"/><a:r><a:rPr sz=\"2400\" "
+               "b=\"1\"/><a:t>" +
+               text +
+               "</a:t></a:r><a:br/><a:r><a:rPr><a:solidFill><a:srgbClr val=\"FF0000\"/>"
+               "</a:solidFill></a:rPr><a:t>more</a:t></a:r></a:p></dsp:txBody>" +
+               textFrame + "</dsp:sp>";
+    };
+    const QByteArray drawing =
+        "<dsp:drawing xmlns:dsp=\"http://schemas.microsoft.com/office/drawing/2008/diagram\" "
+        "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><dsp:spTree>"
+        "<dsp:nvGrpSpPr/><dsp:grpSpPr/>" +
+        shape("<a:off x=\"0\" y=\"0\"/><a:ext cx=\"1270000\" cy=\"635000\"/>", "roundRect", "first",
+              "") +
+        shape("<a:off x=\"1905000\" y=\"0\"/><a:ext cx=\"1270000\" cy=\"635000\"/>", "ellipse",
+              "second",
+              "<dsp:txXfrm><a:off x=\"1905000\" y=\"635000\"/><a:ext cx=\"1270000\" "
+              "cy=\"635000\"/></dsp:txXfrm>") +
+        "</dsp:spTree></dsp:drawing>";
+    const QByteArray documentRels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rIdData\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+        "2006/relationships/diagramData\" Target=\"diagrams/data1.xml\"/><Relationship "
+        "Id=\"rIdDrawing\" Type=\"http://schemas.microsoft.com/office/2007/relationships/"
+        "diagramDrawing\" Target=\"diagrams/drawing1.xml\"/></Relationships>";
+    QTemporaryDir dir;
+    QMap<QString, QByteArray> parts = {{u"word/document.xml"_s, document},
+                                       {u"word/_rels/document.xml.rels"_s, documentRels},
+                                       {u"word/diagrams/data1.xml"_s, data},
+                                       {u"word/diagrams/drawing1.xml"_s, drawing}};
+    const QString path = writeFile(dir, u"diagram.docx"_s, package(parts));
+    RichEditDocument doc;
+    QString error;
+    QStringList simplified;
+    QVERIFY2(DocumentFile::open(path, &doc, &error, FormatRegistry::instance(), &simplified),
+             qPrintable(error));
+    QCOMPARE(doc.floatingObjects().size(), 1);
+    const FloatingObject diagram = *doc.floatingObjects().cbegin();
+    QCOMPARE(diagram.kind, FloatingObject::Kind::Group);
+    QCOMPARE(diagram.size, QSize(5000, 2000));
+    QCOMPARE(diagram.childSpace, QRect(0, 0, 5000, 2000));
+    QCOMPARE(diagram.children.size(), size_t(3));
+    const FloatingObject &first = diagram.children[0];
+    QCOMPARE(first.kind, FloatingObject::Kind::TextBox);
+    QCOMPARE(first.geometry.preset, u"roundRect"_s);
+    QCOMPARE(first.fill, QColor(0x4472C4));
+    QVERIFY(!first.lineColor.isValid());
+    QCOMPARE(first.textAnchor, TextAnchor::Center);
+    QCOMPARE(first.insets.left(), 0);
+    const QTextDocument *text = doc.story(first.textBoxStory);
+    QCOMPARE(text->blockCount(), 1);
+    QCOMPARE(text->begin().text(), u"first\u2028more"_s);
+    QCOMPARE(text->begin().blockFormat().alignment(), Qt::AlignHCenter);
+    const QTextCharFormat run = text->begin().begin().fragment().charFormat();
+    QCOMPARE(run.fontPointSize(), 24.0);
+    QCOMPARE(run.fontWeight(), int(QFont::Bold));
+    QCOMPARE(run.foreground().color(), QColor(Qt::white));
+    QTextCursor more = text->find(u"more"_s);
+    QCOMPARE(more.charFormat().foreground().color(), QColor(Qt::red));
+    // The ellipse's label stands below it, a member of its own.
+    QCOMPARE(diagram.children[1].kind, FloatingObject::Kind::Shape);
+    QCOMPARE(diagram.children[1].frame, QRect(3000, 0, 2000, 1000));
+    QCOMPARE(diagram.children[2].kind, FloatingObject::Kind::TextBox);
+    QCOMPARE(diagram.children[2].frame, QRect(3000, 1000, 2000, 1000));
+    QVERIFY(!diagram.children[2].fill.isValid());
+    QCOMPARE(doc.story(diagram.children[2].textBoxStory)->begin().text(), u"second\u2028more"_s);
+    QCOMPARE(simplified, QStringList());
+
+    // Without its drawing the diagram is left out, and that is said.
+    parts.remove(u"word/diagrams/drawing1.xml"_s);
+    const QString missing = writeFile(dir, u"missing.docx"_s, package(parts));
+    QVERIFY2(DocumentFile::open(missing, &doc, &error, FormatRegistry::instance(), &simplified),
+             qPrintable(error));
+    QCOMPARE(doc.floatingObjects().size(), 0);
+    QCOMPARE(simplified, QStringList({u"diagrams without their drawing"_s}));
 }
 
 QTEST_MAIN(TestFormats)

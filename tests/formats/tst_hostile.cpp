@@ -10,7 +10,10 @@
 #include "HostileFixtures.h"
 
 #include "richedit/layout/ListNumbering.h"
+#include "richedit/layout/PagePainter.h"
 #include "richedit/layout/PaginatedLayout.h"
+#include "richedit/layout/PainterCanvas.h"
+#include "richedit/layout/PdfExport.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
@@ -19,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -125,6 +129,16 @@ void TestHostile::hostileFiles()
     ListNumbering labels(&doc);
     for (QTextBlock b = doc.mainStory()->begin(); b.isValid(); b = b.next())
         QVERIFY(labels.label(b).size() <= ListTable::MaxLabelLength);
+    // Drawings paint on screen and into PDF as far as they are sound.
+    if (h.name.startsWith(u"docx-drawing")) {
+        QVERIFY(!doc.floatingObjects().isEmpty());
+        QImage image(200, 280, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        painter.scale(0.02, 0.02);
+        PainterCanvas canvas(&painter);
+        PagePainter(layout).paint(&canvas, layout->page(0), PagePainter::Options{});
+        QVERIFY2(PdfExport::write(layout, dir.filePath(u"drawn.pdf"_s), &error), qPrintable(error));
+    }
 
     // What opened saves as a package that reads back with the same text.
     const QString saved = dir.filePath(u"saved.docx"_s);

@@ -1,10 +1,12 @@
 #include "richedit/layout/DisplayFormats.h"
+#include "richedit/layout/ObjectPainter.h"
 #include "richedit/layout/PageCanvas.h"
 #include "richedit/layout/PagePainter.h"
 #include "richedit/layout/PaginatedLayout.h"
 #include "richedit/layout/PainterCanvas.h"
 #include "richedit/layout/PdfExport.h"
 #include "richedit/layout/PdfSyntax.h"
+#include "richedit/layout/PresetGeometries.h"
 #include "richedit/layout/StoryBox.h"
 #include "richedit/layout/TextShaping.h"
 #include "richedit/model/BorderLine.h"
@@ -26,10 +28,13 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QXmlStreamReader>
 
+#include <cmath>
 #include <map>
 
 using namespace richedit;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -113,6 +118,11 @@ class LayoutTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void presetShapesFollowTheirDefinitions_data();
+    void presetShapesFollowTheirDefinitions();
+    void everyPresetShapeDraws();
+    void shapesTurnAndMirrorButTheirTextIsNotMirrored();
+    void groupsMapTheirMembersOntoTheirBox();
     void tableOfContentsEntriesShowLeadersNotLinks();
     void pageFieldsInTheBodyShowTheirPage();
     void columnsBalanceBeforeContinuousBreak();
@@ -1592,7 +1602,10 @@ public:
     void restore() override {}
     void setOpacity(qreal) override {}
     void clipRect(const QRectF &) override {}
+    void transform(const QTransform &) override {}
     void fillRect(const QRectF &, const QColor &) override {}
+    void fillPath(const QPainterPath &, const QBrush &) override {}
+    void strokePath(const QPainterPath &, const QPen &) override {}
     void strokeLine(const QLineF &line, const QPen &pen) override
     {
         if (!pen.dashPattern().isEmpty())
@@ -1667,6 +1680,255 @@ void LayoutTest::tableOfContentsEntriesShowLeadersNotLinks()
     QCOMPARE(canvas.dashed.size(), 1);
     const QLineF dots = canvas.dashed.first();
     QVERIFY(dots.length() > 3000); // across most of the line, to the number
+}
+
+namespace {
+
+bool hasVertex(const QPainterPath &path, const QPointF &p)
+{
+    for (int i = 0; i < path.elementCount(); ++i) {
+        if (QLineF(path.elementAt(i), p).length() < 0.5)
+            return true;
+    }
+    return false;
+}
+
+using Adjusts = QList<GeometryDefinition::Adjust>;
+
+} // namespace
+
+void LayoutTest::presetShapesFollowTheirDefinitions_data()
+{
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<Adjusts>("adjusts");
+    QTest::addColumn<QList<QPointF>>("vertices");
+    QTest::addColumn<QRectF>("bounds");
+    QTest::newRow("ellipse") << u"ellipse"_s << QSizeF(2000, 1000) << Adjusts{}
+                             << QList<QPointF>{{2000, 500}, {1000, 0}, {0, 500}, {1000, 1000}}
+                             << QRectF(0, 0, 2000, 1000);
+    // The shaft is half the height, the head as long as the shape is high.
+    QTest::newRow("right arrow") << u"rightArrow"_s << QSizeF(4000, 2000) << Adjusts{}
+                                 << QList<QPointF>{{0, 500},     {3000, 500},  {3000, 0},
+                                                   {4000, 1000}, {3000, 1500}, {0, 1500}}
+                                 << QRectF(0, 0, 4000, 2000);
+    QTest::newRow("right arrow, thin shaft, long head")
+        << u"rightArrow"_s << QSizeF(4000, 2000) << Adjusts{{u"adj1"_s, 20000}, {u"adj2"_s, 100000}}
+        << QList<QPointF>{{0, 800}, {2000, 800}, {2000, 0}, {4000, 1000}, {0, 1200}}
+        << QRectF(0, 0, 4000, 2000);
+    QTest::newRow("triangle") << u"triangle"_s << QSizeF(1000, 800) << Adjusts{}
+                              << QList<QPointF>{{500, 0}, {0, 800}, {1000, 800}}
+                              << QRectF(0, 0, 1000, 800);
+    // Corners rounded by a sixth of the shorter side.
+    QTest::newRow("rounded rectangle")
+        << u"roundRect"_s << QSizeF(1200, 600) << Adjusts{}
+        << QList<QPointF>{{100, 0}, {1100, 0}, {1200, 100}, {0, 500}} << QRectF(0, 0, 1200, 600);
+    QTest::newRow("chevron") << u"chevron"_s << QSizeF(1000, 400) << Adjusts{}
+                             << QList<QPointF>{{0, 0}, {800, 0}, {1000, 200}, {200, 200}}
+                             << QRectF(0, 0, 1000, 400);
+    QTest::newRow("bent connector")
+        << u"bentConnector3"_s << QSizeF(1000, 400) << Adjusts{}
+        << QList<QPointF>{{0, 0}, {500, 0}, {500, 400}, {1000, 400}} << QRectF(0, 0, 1000, 400);
+    QTest::newRow("unknown preset is a rectangle")
+        << u"noSuchShape"_s << QSizeF(300, 200) << Adjusts{} << QList<QPointF>{{0, 0}, {300, 200}}
+        << QRectF(0, 0, 300, 200);
+}
+
+void LayoutTest::presetShapesFollowTheirDefinitions()
+{
+    QFETCH(QString, preset);
+    QFETCH(QSizeF, size);
+    QFETCH(Adjusts, adjusts);
+    QFETCH(QList<QPointF>, vertices);
+    QFETCH(QRectF, bounds);
+    ShapeGeometry geometry;
+    geometry.preset = preset;
+    geometry.adjusts = adjusts;
+    const GeometryDefinition::Outline outline =
+        PresetGeometries::instance().outline(geometry, size);
+    QVERIFY(!outline.parts.isEmpty());
+    QPainterPath all;
+    for (const auto &part : outline.parts)
+        all.addPath(part.path);
+    for (const QPointF &v : vertices)
+        QVERIFY2(hasVertex(all, v), qPrintable(u"%1, %2"_s.arg(v.x()).arg(v.y())));
+    const QRectF shown = all.boundingRect();
+    QVERIFY2(std::abs(shown.left() - bounds.left()) < 1 &&
+                 std::abs(shown.top() - bounds.top()) < 1 &&
+                 std::abs(shown.right() - bounds.right()) < 1 &&
+                 std::abs(shown.bottom() - bounds.bottom()) < 1,
+             qPrintable(u"%1 %2 %3 %4"_s.arg(shown.left())
+                            .arg(shown.top())
+                            .arg(shown.right())
+                            .arg(shown.bottom())));
+}
+
+// Every shape the definitions name draws something finite near its box,
+// from the built-in guides and operators alone.
+void LayoutTest::everyPresetShapeDraws()
+{
+    QFile f(u":/shapes/presetShapeDefinitions.xml"_s);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QXmlStreamReader x(&f);
+    x.readNextStartElement();
+    QStringList names;
+    while (x.readNextStartElement()) {
+        names.append(x.name().toString());
+        x.skipCurrentElement();
+    }
+    QVERIFY2(names.size() >= 180, qPrintable(QString::number(names.size())));
+    const PresetGeometries &presets = PresetGeometries::instance();
+    QCOMPARE(presets.size(), names.size());
+    for (const QString &name : std::as_const(names)) {
+        ShapeGeometry geometry;
+        geometry.preset = name;
+        const GeometryDefinition::Outline outline = presets.outline(geometry, QSizeF(3000, 2000));
+        QPainterPath all;
+        for (const auto &part : outline.parts)
+            all.addPath(part.path);
+        const QRectF b = all.boundingRect();
+        QVERIFY2(!all.isEmpty() && std::isfinite(b.width()) && std::isfinite(b.height()),
+                 qPrintable(name));
+        // Callouts and the like reach out of their box, not far.
+        QVERIFY2(QRectF(-3000, -3000, 9000, 8000).contains(b), qPrintable(name));
+        QVERIFY2(outline.textRect.isValid() || outline.textRect.isNull(), qPrintable(name));
+    }
+}
+
+namespace {
+
+// Records what is filled and where text goes, in page coordinates after
+// the canvas's transformations.
+class PathCanvas : public PageCanvas
+{
+public:
+    QList<QPainterPath> filled;
+    QList<QTransform> textTransforms;
+    void save() override { m_saved.append(m_transform); }
+    void restore() override { m_transform = m_saved.takeLast(); }
+    void setOpacity(qreal) override {}
+    void clipRect(const QRectF &) override {}
+    void transform(const QTransform &t) override { m_transform = t * m_transform; }
+    void fillRect(const QRectF &, const QColor &) override {}
+    void fillPath(const QPainterPath &path, const QBrush &) override
+    {
+        filled.append(m_transform.map(path));
+    }
+    void strokePath(const QPainterPath &, const QPen &) override {}
+    void strokeLine(const QLineF &, const QPen &) override {}
+    void strokeRect(const QRectF &, const QPen &) override {}
+    void drawImage(const QRectF &, const ImageStore &, const QString &) override {}
+    void drawGlyphRun(const QPointF &, const QGlyphRun &, QStringView, const QColor &) override
+    {
+        textTransforms.append(m_transform);
+    }
+
+private:
+    QTransform m_transform;
+    QList<QTransform> m_saved;
+};
+
+} // namespace
+
+void LayoutTest::shapesTurnAndMirrorButTheirTextIsNotMirrored()
+{
+    Fixture f;
+    paragraph(f.main(), u"anchor"_s);
+    f.layout->layoutAll();
+    FloatingObject arrow;
+    arrow.kind = FloatingObject::Kind::TextBox;
+    arrow.geometry.preset = u"rightArrow"_s;
+    arrow.fill = Qt::blue;
+    arrow.textBoxStory = f.doc.createStory(StoryKind::TextBox);
+    QTextCursor(f.doc.story(arrow.textBoxStory)).insertText(u"go"_s);
+    const QRectF box(0, 0, 4000, 2000);
+    // Where the arrow's tip ends up: turned a quarter clockwise about the
+    // centre it points down; mirrored it points left.
+    const struct
+    {
+        int rotation;
+        bool flipH, flipV;
+        QPointF tip;
+    } cases[] = {{0, false, false, {4000, 1000}},
+                 {90 * 60000, false, false, {2000, 3000}},
+                 {0, true, false, {0, 1000}},
+                 {0, false, true, {4000, 1000}},
+                 {180 * 60000, true, false, {4000, 1000}}};
+    for (const auto &c : cases) {
+        arrow.rotation = c.rotation;
+        arrow.flipHorizontal = c.flipH;
+        arrow.flipVertical = c.flipV;
+        PathCanvas canvas;
+        ObjectPainter(&canvas, f.layout, f.layout->page(0)).paint(arrow, box);
+        QCOMPARE(canvas.filled.size(), 1);
+        QVERIFY2(hasVertex(canvas.filled.first(), c.tip),
+                 qPrintable(u"%1 %2 %3"_s.arg(c.rotation).arg(c.flipH).arg(c.flipV)));
+        // The text turns with the shape and is never mirrored.
+        QVERIFY(!canvas.textTransforms.isEmpty());
+        for (const QTransform &t : std::as_const(canvas.textTransforms)) {
+            QVERIFY(t.determinant() > 0);
+            const int turned = (qRound(std::atan2(t.m12(), t.m11()) * 180 / M_PI) + 360) % 360;
+            QCOMPARE(turned, c.rotation / 60000 % 360);
+        }
+    }
+}
+
+// Members are drawn from the group's own coordinates onto its box, nested
+// groups within their parent's, and turn with the group.
+void LayoutTest::groupsMapTheirMembersOntoTheirBox()
+{
+    Fixture f;
+    paragraph(f.main(), u"anchor"_s);
+    f.layout->layoutAll();
+    auto filledRect = [](const QRect &frame) {
+        FloatingObject r;
+        r.kind = FloatingObject::Kind::Shape;
+        r.fill = Qt::red;
+        r.frame = frame;
+        return r;
+    };
+    FloatingObject inner;
+    inner.kind = FloatingObject::Kind::Group;
+    inner.frame = QRect(4000, 2000, 2000, 2000);
+    inner.childSpace = QRect(0, 0, 100, 100);
+    inner.children.push_back(filledRect(QRect(50, 0, 50, 50)));
+    FloatingObject group;
+    group.kind = FloatingObject::Kind::Group;
+    group.childSpace = QRect(1000, 0, 6000, 4000);
+    group.children.push_back(filledRect(QRect(1000, 0, 2000, 2000)));
+    group.children.push_back(inner);
+    // A member without a space of its own is drawn as placed.
+    FloatingObject flat = inner;
+    flat.childSpace = QRect();
+    flat.frame = QRect(1000, 0, 6000, 4000);
+    flat.children = {filledRect(QRect(0, 0, 10, 10))};
+    group.children.push_back(flat);
+    const struct
+    {
+        int rotation;
+        QList<QRectF> expected;
+    } cases[] = {
+        {0, {{0, 0, 1000, 1000}, {2000, 1000, 500, 500}, {0, 0, 10, 10}}},
+        {180 * 60000, {{2000, 1000, 1000, 1000}, {500, 500, 500, 500}, {2990, 1990, 10, 10}}}};
+    for (const auto &c : cases) {
+        group.rotation = c.rotation;
+        PathCanvas canvas;
+        ObjectPainter(&canvas, f.layout, f.layout->page(0)).paint(group, QRectF(0, 0, 3000, 2000));
+        QCOMPARE(canvas.filled.size(), c.expected.size());
+        for (qsizetype i = 0; i < c.expected.size(); ++i) {
+            const QRectF got = canvas.filled[i].boundingRect();
+            const QRectF want = c.expected[i];
+            QVERIFY2(std::abs(got.left() - want.left()) < 0.5 &&
+                         std::abs(got.top() - want.top()) < 0.5 &&
+                         std::abs(got.width() - want.width()) < 0.5 &&
+                         std::abs(got.height() - want.height()) < 0.5,
+                     qPrintable(u"%1: %2 %3 %4 %5"_s.arg(i)
+                                    .arg(got.left())
+                                    .arg(got.top())
+                                    .arg(got.width())
+                                    .arg(got.height())));
+        }
+    }
 }
 
 QTEST_MAIN(LayoutTest)

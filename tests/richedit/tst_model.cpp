@@ -1,4 +1,5 @@
 #include "richedit/model/EnhancedMetafile.h"
+#include "richedit/model/GeometryDefinition.h"
 #include "richedit/model/ImageStore.h"
 #include "richedit/model/ListTable.h"
 #include "richedit/model/ModelProperty.h"
@@ -12,12 +13,17 @@
 #include <QTextDocument>
 #include <QtEndian>
 
+#include <cmath>
+
 using namespace richedit;
 
 class ModelTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void guideFormulas_data();
+    void guideFormulas();
+    void damagedPathsDrawWhatIsSound();
     void enhancedMetafilesDraw();
     void windowsMetafilesDraw();
     void undoBackToCleanClearsModified();
@@ -435,6 +441,117 @@ void ModelTest::windowsMetafilesDraw()
     QByteArray lying = wmf;
     qToLittleEndian<quint32>(100000, lying.data() + 22 + 18);
     QVERIFY(WindowsMetafile::render(lying, QSize(50, 50)).isNull());
+}
+
+namespace {
+
+// The value a guide takes for a shape an inch wide and half an inch high
+// (914400 by 457200 EMU), read off the point a path puts at it.
+double guideValue(const QString &formula, const QList<GeometryDefinition::Adjust> &adjusts = {})
+{
+    GeometryDefinition d;
+    d.addAdjust(QStringLiteral("adj"), QStringLiteral("val 5"));
+    d.addGuide(QStringLiteral("g"), formula);
+    GeometryDefinition::Path path;
+    path.commands = {
+        {GeometryDefinition::Command::MoveTo, {QStringLiteral("g"), QStringLiteral("0")}}};
+    d.addPath(path);
+    const GeometryDefinition::Outline o = d.evaluate(QSizeF(1440, 720), adjusts);
+    return o.parts.value(0).path.elementAt(0).x * 635;
+}
+
+} // namespace
+
+void ModelTest::guideFormulas_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<double>("value");
+    const struct
+    {
+        const char *formula;
+        double value;
+    } rows[] = {{"*/ w 1 2", 457200},
+                {"+- w h 100", 1371500},
+                {"+/ w h 2", 685800},
+                {"?: -1 10 20", 20},
+                {"?: 0 10 20", 20},
+                {"?: 1 10 20", 10},
+                {"abs -7", 7},
+                {"at2 1 1", 2700000},
+                {"cat2 100 1 1", 100 / std::sqrt(2.0)},
+                {"cos 100 10800000", -100},
+                {"sin 100 5400000", 100},
+                {"max 3 9", 9},
+                {"min 3 9", 3},
+                {"mod 3 4 0", 5},
+                {"pin 0 150 100", 100},
+                {"pin 0 -5 100", 0},
+                {"sat2 100 1 1", 100 / std::sqrt(2.0)},
+                {"sqrt 16", 4},
+                {"tan 100 2700000", 100},
+                {"val adj", 5},
+                {"*/ ss 3 8", 457200 * 3 / 8.0},
+                {"+- 3cd4 cd4 0", 21600000},
+                // Damage gives zero or a bounded number, never a failure.
+                {"*/ w 1 0", 0},
+                {"+/ 1 1 0", 0},
+                {"sqrt -4", 0},
+                {"tan 1 5400000", 1e13},
+                {"*/ 1e300 1e300 1", 1e13},
+                {"frobnicate 1 2", 0},
+                {"*/ 1", 0},
+                {"", 0},
+                {"val undefined", 0},
+                {"+- g 1 0", 1}};
+    for (const auto &r : rows)
+        QTest::newRow(r.formula[0] ? r.formula : "(empty)")
+            << QString::fromLatin1(r.formula) << r.value;
+}
+
+void ModelTest::guideFormulas()
+{
+    QFETCH(QString, formula);
+    QFETCH(double, value);
+    const double got = guideValue(formula);
+    QVERIFY2(std::abs(got - value) <= std::max(1e-3, std::abs(value) * 1e-9),
+             qPrintable(QString::number(got, 'g', 12)));
+}
+
+void ModelTest::damagedPathsDrawWhatIsSound()
+{
+    // The shape's own adjust value replaces the default.
+    QCOMPARE(guideValue(QStringLiteral("val adj"), {{QStringLiteral("adj"), 9}}), 9.0);
+    // Commands short of their points are left out; arcs without a radius
+    // or with sweeps of many turns stay within one ellipse.
+    using C = GeometryDefinition::Command;
+    GeometryDefinition d;
+    GeometryDefinition::Path path;
+    path.commands = {{C::LineTo, {QStringLiteral("10")}},
+                     {C::MoveTo, {QStringLiteral("0"), QStringLiteral("vc")}},
+                     {C::ArcTo,
+                      {QStringLiteral("0"), QStringLiteral("hd2"), QStringLiteral("0"),
+                       QStringLiteral("5400000")}},
+                     {C::ArcTo,
+                      {QStringLiteral("wd2"), QStringLiteral("hd2"), QStringLiteral("10800000"),
+                       QStringLiteral("1e15")}},
+                     {C::CubicBezTo, {QStringLiteral("w")}},
+                     {C::Close, {}}};
+    path.width = 0;
+    d.addPath(path);
+    const GeometryDefinition::Outline o = d.evaluate(QSizeF(1440, 720));
+    QCOMPARE(o.parts.size(), 1);
+    const QRectF b = o.parts.first().path.boundingRect();
+    QVERIFY2(
+        QRectF(-1, -1, 1442, 722).contains(b),
+        qPrintable(
+            QStringLiteral("%1 %2 %3 %4").arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height())));
+    // Past its limits a definition takes no more.
+    GeometryDefinition big;
+    GeometryDefinition::Path many;
+    many.commands.fill({C::LineTo, {QStringLiteral("w"), QStringLiteral("h")}},
+                       GeometryDefinition::MaxCommands + 1);
+    QVERIFY(!big.addPath(many));
+    QVERIFY(big.isEmpty());
 }
 
 QTEST_MAIN(ModelTest)

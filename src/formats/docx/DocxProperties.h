@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -20,6 +21,7 @@ struct DocxTheme
     QString minor = QStringLiteral("Calibri");
     QString major = QStringLiteral("Calibri Light");
     QHash<QString, QColor> colors; // by slot: "dk1", "lt1", "accent1", ...
+    QList<qint64> lineWidths;      // the outline styles' widths (EMU), thin to thick
 
     // A scheme colour by the name a shape uses ("tx1" is the slot "dk1").
     QColor color(QStringView name) const;

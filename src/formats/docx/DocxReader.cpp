@@ -137,7 +137,13 @@ void DocxReader::readTheme(const QString &part)
                             m_theme.colors.insert(slot, c);
                     }
                 }
-            } else if (x.is("themeElements") || x.is("fontScheme")) {
+            } else if (x.is("lnStyleLst")) {
+                const int list = x.depth();
+                while (x.nextChild(list)) {
+                    if (x.is("ln") && m_theme.lineWidths.size() < 16)
+                        m_theme.lineWidths.append(x.attr("w").toLongLong());
+                }
+            } else if (x.is("themeElements") || x.is("fontScheme") || x.is("fmtScheme")) {
                 walk(x.depth(), nullptr);
             }
         }

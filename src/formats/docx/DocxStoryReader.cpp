@@ -2,7 +2,10 @@
 
 #include "formats/SymbolFontText.h"
 
+#include "DocxDiagramReader.h"
 #include "DocxReader.h"
+#include "DocxShapeReader.h"
+#include "DocxVmlReader.h"
 #include "XmlScanner.h"
 
 #include "richedit/model/ModelProperty.h"
@@ -89,10 +92,9 @@ static FloatingObject frameObject()
     return o;
 }
 
-// DrawingML lengths are EMU: 914400 per inch, 635 per twip.
 static int emuToTwips(qint64 emu)
 {
-    return int(std::clamp<qint64>(emu / 635, -1'000'000'000, 1'000'000'000));
+    return DocxShapeReader::emuToTwips(emu);
 }
 
 DocxStoryReader::DocxStoryReader(DocxReader &reader, XmlScanner &x, const QString &part,
@@ -1226,87 +1228,51 @@ int DocxStoryReader::readTextBox()
     return id;
 }
 
-QColor DocxStoryReader::readDrawingColor()
+void DocxStoryReader::readGraphic(FloatingObject *object)
 {
-    QColor color;
-    const int d = m_x.depth();
-    while (m_x.nextChild(d)) {
-        if (m_x.is("srgbClr"))
-            color = DocxProperties::color(m_x.attr("val"));
-        else if (m_x.is("sysClr"))
-            color = DocxProperties::color(m_x.attr("lastClr"));
-        else if (m_x.is("schemeClr"))
-            color = m_reader.theme().color(m_x.attr("val"));
-        else if (m_x.is("prstClr"))
-            color = QColor::fromString(m_x.attr("val"));
+    // a:graphic holds a:graphicData, which holds the one drawing.
+    const int depth = m_x.depth();
+    while (!m_reader.failed() && m_x.nextChild(depth)) {
+        const int d = m_x.depth();
+        while (!m_reader.failed() && m_x.nextChild(d)) {
+            DocxShapeReader shapes(m_reader, m_x, m_part, [this] { return readTextBox(); });
+            if (m_x.is("wsp")) {
+                shapes.readShape(object);
+                if (object->textBoxStory != 0 && shapes.textColor().isValid())
+                    colorText(object->textBoxStory, shapes.textColor());
+            } else if (m_x.is("pic")) {
+                shapes.readPicture(object);
+            } else if (m_x.is("wgp")) {
+                shapes.readGroup(object);
+            } else if (m_x.is("relIds")) {
+                DocxDiagramReader(m_reader, m_part).read(m_x, object);
+            } else if (m_x.is("chart")) {
+                m_reader.note(tr("charts (as their pictures)"));
+            }
+        }
     }
-    return color;
 }
 
-void DocxStoryReader::readGraphic(int depth, QString *imageId, int *textBox, FloatingObject *object,
-                                  ShapeLook *look)
+void DocxStoryReader::colorText(int storyId, const QColor &color)
 {
-    FloatingObject &o = *object;
-    while (!m_reader.failed() && m_x.nextChild(depth)) {
-        if (m_x.is("blip")) {
-            if (imageId->isEmpty())
-                *imageId = m_reader.imageId(m_part, m_x.attr("embed"));
-            const int b = m_x.depth();
-            while (m_x.nextChild(b)) {
-                // Word's washout: brightness and contrast at these values.
-                if (m_x.is("lum"))
-                    o.washout = m_x.intAttr("bright") >= 70000 && m_x.intAttr("contrast") <= -70000;
-            }
-        } else if (m_x.is("txbxContent")) {
-            if (*textBox == 0)
-                *textBox = readTextBox();
-        } else if (m_x.is("imagedata")) {
-            if (imageId->isEmpty())
-                *imageId = m_reader.imageId(m_part, m_x.attr("id"));
-        } else if (m_x.is("chart") || m_x.is("relIds")) {
-            m_reader.note(tr("charts and diagrams (as their pictures)"));
-        } else if (m_x.is("spPr")) {
-            // A shape's own fill and outline; what it leaves out comes from
-            // its style reference below.
-            const int d = m_x.depth();
-            while (m_x.nextChild(d)) {
-                if (m_x.is("noFill") || m_x.is("solidFill")) {
-                    o.fill = m_x.is("solidFill") ? readDrawingColor() : QColor();
-                    look->fillSet = true;
-                } else if (m_x.is("ln")) {
-                    if (m_x.hasAttr("w"))
-                        o.lineWidth = emuToTwips(m_x.attr("w").toLongLong());
-                    const int l = m_x.depth();
-                    while (m_x.nextChild(l)) {
-                        if (m_x.is("noFill") || m_x.is("solidFill")) {
-                            o.lineColor = m_x.is("solidFill") ? readDrawingColor() : QColor();
-                            look->lineSet = true;
-                        }
-                    }
-                }
-            }
-        } else if (m_x.is("fillRef") || m_x.is("lnRef")) {
-            const bool fill = m_x.is("fillRef");
-            const bool used = m_x.intAttr("idx") > 0;
-            const QColor c = readDrawingColor();
-            if (fill && !look->fillSet)
-                o.fill = used ? c : QColor();
-            else if (!fill && !look->lineSet)
-                o.lineColor = used ? c : QColor();
-        } else if (m_x.is("bodyPr")) {
-            auto inset = [this](const char *name, int fallback) {
-                return m_x.hasAttr(name) ? emuToTwips(m_x.attr(name).toLongLong()) : fallback;
-            };
-            o.insets = QMargins(inset("lIns", 144), inset("tIns", 72), inset("rIns", 144),
-                                inset("bIns", 72));
-            const int d = m_x.depth();
-            while (m_x.nextChild(d)) {
-                if (m_x.is("spAutoFit"))
-                    o.growsWithText = true;
-            }
-        } else {
-            readGraphic(m_x.depth(), imageId, textBox, object, look);
+    QTextDocument *story = m_reader.document()->story(storyId);
+    if (!story)
+        return;
+    QList<QPair<int, int>> uncolored;
+    for (QTextBlock b = story->begin(); b.isValid(); b = b.next()) {
+        for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.charFormat().hasProperty(QTextFormat::ForegroundBrush))
+                uncolored.append({f.position(), f.length()});
         }
+    }
+    QTextCharFormat colored;
+    colored.setForeground(color);
+    QTextCursor c(story);
+    for (const auto &[at, length] : std::as_const(uncolored)) {
+        c.setPosition(at);
+        c.setPosition(at + length, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(colored);
     }
 }
 
@@ -1363,20 +1329,15 @@ void DocxStoryReader::readDrawing(const QTextCharFormat &format)
         object.lockAnchor = m_x.hasAttr("locked") && m_x.onOff("locked");
         const bool behind = m_x.hasAttr("behindDoc") && m_x.onOff("behindDoc");
         object.wrap = behind ? WrapType::BehindText : WrapType::InFrontOfText;
-        QString imageId;
-        int textBox = 0;
-        // A shape shows no fill or outline unless it states one.
-        object.fill = QColor();
-        object.lineColor = QColor();
-        ShapeLook look;
+        QString name, description;
         const int d = m_x.depth();
         while (!m_reader.failed() && m_x.nextChild(d)) {
             if (m_x.is("extent")) {
-                object.size = QSize(emuToTwips(m_x.attr("cx").toLongLong()),
-                                    emuToTwips(m_x.attr("cy").toLongLong()));
+                object.size = QSize(std::max(0, emuToTwips(m_x.attr("cx").toLongLong())),
+                                    std::max(0, emuToTwips(m_x.attr("cy").toLongLong())));
             } else if (m_x.is("docPr")) {
-                object.name = m_x.attr("name").toString();
-                object.description = m_x.attr("descr").toString();
+                name = m_x.attr("name").toString();
+                description = m_x.attr("descr").toString();
             } else if (m_x.is("positionH") || m_x.is("positionV")) {
                 readAnchorPosition(&object);
             } else if (m_x.is("wrapSquare") || m_x.is("wrapTight") || m_x.is("wrapThrough")) {
@@ -1391,12 +1352,23 @@ void DocxStoryReader::readDrawing(const QTextCharFormat &format)
             } else if (m_x.is("wrapTopAndBottom")) {
                 object.wrap = WrapType::TopAndBottom;
             } else if (m_x.is("graphic")) {
-                readGraphic(m_x.depth(), &imageId, &textBox, &object, &look);
+                readGraphic(&object);
             }
         }
-        if (inlined && textBox == 0) {
-            if (imageId.isEmpty())
-                continue;
+        // The drawing's own names are its shape's; its box is its extent,
+        // a group's coordinates those of the box unless it says otherwise.
+        object.name = name;
+        object.description = description;
+        object.frame = QRect();
+        if (object.kind == FloatingObject::Kind::Group && object.childSpace.isEmpty())
+            object.childSpace = QRect(QPoint(0, 0), object.size);
+        const QString imageId = object.imageId;
+        if (object.kind == FloatingObject::Kind::Picture && imageId.isEmpty())
+            continue; // no picture that can be read, or nothing we draw
+        if (object.kind == FloatingObject::Kind::Group && object.children.empty())
+            continue;
+        if (inlined && object.kind == FloatingObject::Kind::Picture && object.rotation == 0 &&
+            !object.flipHorizontal && !object.flipVertical) {
             QTextImageFormat f;
             f.merge(format);
             f.setObjectType(QTextFormat::ImageObject);
@@ -1409,11 +1381,6 @@ void DocxStoryReader::readDrawing(const QTextCharFormat &format)
         }
         if (inlined)
             object.wrap = WrapType::TopAndBottom;
-        object.kind = textBox != 0 ? FloatingObject::Kind::TextBox : FloatingObject::Kind::Picture;
-        object.textBoxStory = textBox;
-        object.imageId = imageId;
-        if (textBox == 0 && imageId.isEmpty())
-            continue; // a shape without text or picture: nothing the model shows
         QTextCharFormat f = format;
         f.setObjectType(FloatingObjectTextFormat);
         f.setProperty(ModelProperty::FloatingObjectId,
@@ -1422,147 +1389,36 @@ void DocxStoryReader::readDrawing(const QTextCharFormat &format)
     }
 }
 
-// A VML length ("72pt", "1in", "2.5cm") in twips.
-static int cssLength(QStringView value)
-{
-    static const struct
-    {
-        const char *unit;
-        double twips;
-    } units[] = {{"pt", 20}, {"in", 1440}, {"cm", 1440 / 2.54}, {"mm", 144 / 2.54}, {"px", 15}};
-    for (const auto &u : units) {
-        if (value.endsWith(QLatin1String(u.unit)))
-            return int(value.chopped(2).toDouble() * u.twips);
-    }
-    return int(value.toDouble() * 20 / 12700.0 * 635); // plain numbers are EMU
-}
-
 void DocxStoryReader::readPicture(const QTextCharFormat &format)
 {
-    // VML: the first shape's style gives size and position.
-    FloatingObject object;
-    object.horizontalRelativeTo = HorizontalRelativeTo::Column;
-    object.verticalRelativeTo = VerticalRelativeTo::Paragraph;
-    bool absolute = false;
-    bool behind = false;
-    // Without a wrap of its own a placed shape stands over or under the text.
-    std::optional<WrapType> wrap;
-    QString imageId;
-    int textBox = 0;
-    std::function<void(int)> walk = [&](int depth) {
-        while (!m_reader.failed() && m_x.nextChild(depth)) {
-            const QStringView style = m_x.attr("style");
-            if (!style.isEmpty() && (m_x.is("shape") || m_x.is("rect") || m_x.is("roundrect"))) {
-                for (QStringView item : style.split(u';')) {
-                    const qsizetype colon = item.indexOf(u':');
-                    if (colon < 0)
-                        continue;
-                    const QStringView key = item.left(colon).trimmed();
-                    const QStringView value = item.mid(colon + 1).trimmed();
-                    if (key == u"width")
-                        object.size.setWidth(cssLength(value));
-                    else if (key == u"height")
-                        object.size.setHeight(cssLength(value));
-                    else if (key == u"margin-left")
-                        object.horizontalOffset = cssLength(value);
-                    else if (key == u"margin-top")
-                        object.verticalOffset = cssLength(value);
-                    else if (key == u"position")
-                        absolute = value == u"absolute";
-                    else if (key == u"z-index")
-                        behind = value.startsWith(u'-');
-                    else if (key == u"mso-position-horizontal")
-                        object.horizontalAlignment = horizontalAlignment(value);
-                    else if (key == u"mso-position-vertical")
-                        object.verticalAlignment = verticalAlignment(value);
-                    else if (key == u"mso-position-horizontal-relative")
-                        object.horizontalRelativeTo =
-                            value == u"margin" ? HorizontalRelativeTo::Margin
-                            : value == u"page" ? HorizontalRelativeTo::Page
-                            : value == u"char" ? HorizontalRelativeTo::Character
-                                               : HorizontalRelativeTo::Column;
-                    else if (key == u"mso-position-vertical-relative")
-                        object.verticalRelativeTo = value == u"margin" ? VerticalRelativeTo::Margin
-                                                    : value == u"page" ? VerticalRelativeTo::Page
-                                                    : value == u"line"
-                                                        ? VerticalRelativeTo::Line
-                                                        : VerticalRelativeTo::Paragraph;
-                }
-            }
-            if (m_x.is("shape") || m_x.is("rect") || m_x.is("roundrect")) {
-                if (object.name.isEmpty())
-                    object.name = m_x.attr("id").toString();
-                // VML shapes are filled white and outlined black unless said otherwise.
-                auto vmlColor = [](QStringView v) {
-                    return QColor::fromString(v.split(u' ', Qt::SkipEmptyParts).value(0));
-                };
-                if (m_x.hasAttr("filled") && !m_x.onOff("filled"))
-                    object.fill = QColor();
-                else if (m_x.hasAttr("fillcolor"))
-                    object.fill = vmlColor(m_x.attr("fillcolor"));
-                if (m_x.hasAttr("stroked") && !m_x.onOff("stroked"))
-                    object.lineColor = QColor();
-                else if (m_x.hasAttr("strokecolor"))
-                    object.lineColor = vmlColor(m_x.attr("strokecolor"));
-                if (m_x.hasAttr("strokeweight"))
-                    object.lineWidth = cssLength(m_x.attr("strokeweight"));
-            } else if ((m_x.is("fill") || m_x.is("stroke")) && m_x.hasAttr("on") &&
-                       !m_x.onOff("on")) {
-                (m_x.is("fill") ? object.fill : object.lineColor) = QColor();
-            } else if (m_x.is("textbox")) {
-                const QList<QStringView> inset = m_x.attr("inset").split(u',');
-                const int defaults[4] = {144, 72, 144, 72};
-                int edges[4];
-                for (int i = 0; i < 4; ++i)
-                    edges[i] = i < inset.size() && !inset[i].trimmed().isEmpty()
-                                   ? cssLength(inset[i].trimmed())
-                                   : defaults[i];
-                object.insets = QMargins(edges[0], edges[1], edges[2], edges[3]);
-                object.growsWithText = m_x.attr("style").contains(u"mso-fit-shape-to-text:t");
-            }
-            if (m_x.is("imagedata")) {
-                if (imageId.isEmpty())
-                    imageId = m_reader.imageId(m_part, m_x.attr("id"));
-                // Word's washout: the gain and black level it writes for it.
-                object.washout = m_x.hasAttr("gain") && m_x.hasAttr("blacklevel");
-            } else if (m_x.is("txbxContent")) {
-                if (textBox == 0)
-                    textBox = readTextBox();
-            } else if (m_x.is("wrap") && m_x.hasAttr("type")) {
-                const QStringView type = m_x.attr("type");
-                wrap = type == u"topAndBottom" ? WrapType::TopAndBottom
-                       : type == u"tight"      ? WrapType::Tight
-                       : type == u"through"    ? WrapType::Through
-                       : type == u"none" ? (behind ? WrapType::BehindText : WrapType::InFrontOfText)
-                                         : WrapType::Square;
-            } else {
-                walk(m_x.depth());
-            }
-        }
-    };
-    walk(m_x.depth());
-    if (textBox == 0 && !absolute && !imageId.isEmpty()) {
+    DocxVmlReader vml(m_reader, m_x, m_part, [this] { return readTextBox(); });
+    DocxVmlReader::Drawing drawing = vml.read();
+    FloatingObject &object = drawing.object;
+    if (!drawing.found)
+        return;
+    const bool picture = object.kind == FloatingObject::Kind::Picture;
+    if (picture && object.imageId.isEmpty())
+        return;
+    if (object.kind == FloatingObject::Kind::Group && object.children.empty())
+        return;
+    if (picture && !drawing.absolute && object.rotation == 0 && !object.flipHorizontal &&
+        !object.flipVertical) {
         QTextImageFormat f;
         f.merge(format);
         f.setObjectType(QTextFormat::ImageObject);
-        f.setName(imageId);
-        f.setProperty(ModelProperty::ImageId, imageId);
+        f.setName(object.imageId);
+        f.setProperty(ModelProperty::ImageId, object.imageId);
         f.setWidth(object.size.width());
         f.setHeight(object.size.height());
         insertObject(f);
         return;
     }
-    if (textBox == 0 && imageId.isEmpty())
-        return;
-    object.kind = textBox != 0 ? FloatingObject::Kind::TextBox : FloatingObject::Kind::Picture;
-    object.textBoxStory = textBox;
-    object.imageId = imageId;
-    if (textBox == 0) {
-        // A picture shows itself only, as a drawing's does.
-        object.fill = QColor();
-        object.lineColor = QColor();
-    }
-    object.wrap = wrap ? *wrap : behind ? WrapType::BehindText : WrapType::InFrontOfText;
+    // Without a wrap of its own a placed shape stands over or under the
+    // text; one in the line takes lines of its own, as a drawing's does.
+    object.wrap = drawing.wrap       ? *drawing.wrap
+                  : drawing.behind   ? WrapType::BehindText
+                  : drawing.absolute ? WrapType::InFrontOfText
+                                     : WrapType::TopAndBottom;
     QTextCharFormat f = format;
     f.setObjectType(FloatingObjectTextFormat);
     f.setProperty(ModelProperty::FloatingObjectId, m_reader.document()->addFloatingObject(object));

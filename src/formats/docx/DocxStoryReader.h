@@ -69,18 +69,10 @@ private:
     void readTable();
     void readDrawing(const QTextCharFormat &format);
     void readPicture(const QTextCharFormat &format);
-    // Whether a shape stated its fill and outline itself (else its style's
-    // references count).
-    struct ShapeLook
-    {
-        bool fillSet = false;
-        bool lineSet = false;
-    };
-    // A drawing's picture, text box and look.
-    void readGraphic(int depth, QString *imageId, int *textBox, richedit::FloatingObject *object,
-                     ShapeLook *look);
-    // The colour inside the element at the scanner (a:srgbClr, a:schemeClr...).
-    QColor readDrawingColor();
+    // The drawing in a:graphic: a shape, picture or group.
+    void readGraphic(richedit::FloatingObject *object);
+    // Gives the story's text without a colour of its own the colour.
+    void colorText(int storyId, const QColor &color);
     void readAnchorPosition(richedit::FloatingObject *object);
     int readTextBox();
     // Reads the branch of mc:AlternateContent we understand, each child by `child`.

@@ -1,6 +1,7 @@
 #include "DocxStoryWriter.h"
 
 #include "DocxPropertiesWriter.h"
+#include "DocxShapeWriter.h"
 #include "DocxWriter.h"
 #include "XmlWriter.h"
 
@@ -49,6 +50,7 @@ void DocxStoryWriter::writeNamespaces(XmlWriter &w)
         {u"a", u"http://schemas.openxmlformats.org/drawingml/2006/main"},
         {u"pic", u"http://schemas.openxmlformats.org/drawingml/2006/picture"},
         {u"wps", u"http://schemas.microsoft.com/office/word/2010/wordprocessingShape"},
+        {u"wpg", u"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup"},
         {u"mc", u"http://schemas.openxmlformats.org/markup-compatibility/2006"},
         {u"v", u"urn:schemas-microsoft-com:vml"},
     };
@@ -533,51 +535,6 @@ void DocxStoryWriter::writeObject(const QTextCharFormat &format)
     }
 }
 
-void DocxStoryWriter::writePictureGraphic(const QString &relationship, QSize size, int id,
-                                          bool washout)
-{
-    m_w.writeStartElement(u"a:graphic"_s);
-    m_w.writeStartElement(u"a:graphicData"_s);
-    m_w.writeAttribute(u"uri"_s, u"http://schemas.openxmlformats.org/drawingml/2006/picture"_s);
-    m_w.writeStartElement(u"pic:pic"_s);
-    m_w.writeStartElement(u"pic:nvPicPr"_s);
-    m_w.writeEmptyElement(u"pic:cNvPr"_s);
-    m_w.writeAttribute(u"id"_s, number(id));
-    m_w.writeAttribute(u"name"_s, u"Picture "_s + number(id));
-    m_w.writeEmptyElement(u"pic:cNvPicPr"_s);
-    m_w.writeEndElement();
-    m_w.writeStartElement(u"pic:blipFill"_s);
-    m_w.writeStartElement(u"a:blip"_s);
-    m_w.writeAttribute(u"r:embed"_s, relationship);
-    if (washout) {
-        m_w.writeEmptyElement(u"a:lum"_s);
-        m_w.writeAttribute(u"bright"_s, u"70000"_s);
-        m_w.writeAttribute(u"contrast"_s, u"-70000"_s);
-    }
-    m_w.writeEndElement();
-    m_w.writeStartElement(u"a:stretch"_s);
-    m_w.writeEmptyElement(u"a:fillRect"_s);
-    m_w.writeEndElement();
-    m_w.writeEndElement();
-    m_w.writeStartElement(u"pic:spPr"_s);
-    m_w.writeStartElement(u"a:xfrm"_s);
-    m_w.writeEmptyElement(u"a:off"_s);
-    m_w.writeAttribute(u"x"_s, u"0"_s);
-    m_w.writeAttribute(u"y"_s, u"0"_s);
-    m_w.writeEmptyElement(u"a:ext"_s);
-    m_w.writeAttribute(u"cx"_s, emu(size.width()));
-    m_w.writeAttribute(u"cy"_s, emu(size.height()));
-    m_w.writeEndElement();
-    m_w.writeStartElement(u"a:prstGeom"_s);
-    m_w.writeAttribute(u"prst"_s, u"rect"_s);
-    m_w.writeEmptyElement(u"a:avLst"_s);
-    m_w.writeEndElement();
-    m_w.writeEndElement();
-    m_w.writeEndElement();
-    m_w.writeEndElement();
-    m_w.writeEndElement();
-}
-
 static void docPr(XmlWriter &w, int id, const QString &name, const QString &description)
 {
     w.writeEmptyElement(u"wp:docPr"_s);
@@ -596,7 +553,10 @@ void DocxStoryWriter::writeInlinePicture(const QTextCharFormat &format)
     const QString rel = m_writer.imageRelationship(m_part, imageId);
     if (rel.isEmpty())
         return;
-    const QSize size(qRound(image.width()), qRound(image.height()));
+    FloatingObject picture;
+    picture.imageId = imageId;
+    picture.size = QSize(qRound(image.width()), qRound(image.height()));
+    const QSize size = picture.size;
     const int id = m_writer.nextDrawingId();
     m_w.writeStartElement(u"w:drawing"_s);
     m_w.writeStartElement(u"wp:inline"_s);
@@ -610,34 +570,51 @@ void DocxStoryWriter::writeInlinePicture(const QTextCharFormat &format)
     m_w.writeEmptyElement(u"a:graphicFrameLocks"_s);
     m_w.writeAttribute(u"noChangeAspect"_s, u"1"_s);
     m_w.writeEndElement();
-    writePictureGraphic(rel, size, id);
+    shapeWriter().writeGraphic(picture, id);
     m_w.writeEndElement();
     m_w.writeEndElement();
 }
 
+DocxShapeWriter DocxStoryWriter::shapeWriter()
+{
+    return DocxShapeWriter(m_writer, m_w, m_part, [this](int story) {
+        DocxStoryWriter(m_writer, m_w, m_part, story).write();
+    });
+}
+
 void DocxStoryWriter::writeFloatingObject(const FloatingObject &object)
 {
-    if (object.kind == FloatingObject::Kind::Picture) {
+    switch (object.kind) {
+    case FloatingObject::Kind::Picture:
         if (m_writer.imageRelationship(m_part, object.imageId).isEmpty())
             return;
         m_w.writeStartElement(u"w:drawing"_s);
-        writeAnchor(object, false);
+        writeAnchor(object);
         m_w.writeEndElement();
         return;
+    case FloatingObject::Kind::TextBox:
+        if (!m_writer.document().story(object.textBoxStory))
+            return;
+        break;
+    case FloatingObject::Kind::Shape:
+    case FloatingObject::Kind::Group:
+        break;
     }
-    if (!m_writer.document().story(object.textBoxStory))
-        return;
-    // Word 2010 and later read the shape; older readers the VML copy.
+    // Word 2010 and later read the shape; older readers the VML copy of a
+    // text box.
     m_w.writeStartElement(u"mc:AlternateContent"_s);
     m_w.writeStartElement(u"mc:Choice"_s);
-    m_w.writeAttribute(u"Requires"_s, u"wps"_s);
+    m_w.writeAttribute(u"Requires"_s,
+                       object.kind == FloatingObject::Kind::Group ? u"wpg"_s : u"wps"_s);
     m_w.writeStartElement(u"w:drawing"_s);
-    writeAnchor(object, true);
+    writeAnchor(object);
     m_w.writeEndElement();
     m_w.writeEndElement();
-    m_w.writeStartElement(u"mc:Fallback"_s);
-    writeVmlTextBox(object);
-    m_w.writeEndElement();
+    if (object.kind == FloatingObject::Kind::TextBox) {
+        m_w.writeStartElement(u"mc:Fallback"_s);
+        writeVmlTextBox(object);
+        m_w.writeEndElement();
+    }
     m_w.writeEndElement();
 }
 
@@ -703,7 +680,7 @@ static QString verticalAlign(VerticalAlignment a)
     }
 }
 
-void DocxStoryWriter::writeAnchor(const FloatingObject &o, bool textBox)
+void DocxStoryWriter::writeAnchor(const FloatingObject &o)
 {
     const int id = m_writer.nextDrawingId();
     m_w.writeStartElement(u"wp:anchor"_s);
@@ -783,69 +760,7 @@ void DocxStoryWriter::writeAnchor(const FloatingObject &o, bool textBox)
     docPr(m_w, id, o.name, o.description);
     m_w.writeEmptyElement(u"wp:cNvGraphicFramePr"_s);
 
-    if (!textBox) {
-        writePictureGraphic(m_writer.imageRelationship(m_part, o.imageId), o.size, id, o.washout);
-    } else {
-        m_w.writeStartElement(u"a:graphic"_s);
-        m_w.writeStartElement(u"a:graphicData"_s);
-        m_w.writeAttribute(u"uri"_s,
-                           u"http://schemas.microsoft.com/office/word/2010/wordprocessingShape"_s);
-        m_w.writeStartElement(u"wps:wsp"_s);
-        m_w.writeEmptyElement(u"wps:cNvSpPr"_s);
-        m_w.writeAttribute(u"txBox"_s, u"1"_s);
-        m_w.writeStartElement(u"wps:spPr"_s);
-        m_w.writeStartElement(u"a:xfrm"_s);
-        m_w.writeEmptyElement(u"a:off"_s);
-        m_w.writeAttribute(u"x"_s, u"0"_s);
-        m_w.writeAttribute(u"y"_s, u"0"_s);
-        m_w.writeEmptyElement(u"a:ext"_s);
-        m_w.writeAttribute(u"cx"_s, emu(o.size.width()));
-        m_w.writeAttribute(u"cy"_s, emu(o.size.height()));
-        m_w.writeEndElement();
-        m_w.writeStartElement(u"a:prstGeom"_s);
-        m_w.writeAttribute(u"prst"_s, u"rect"_s);
-        m_w.writeEmptyElement(u"a:avLst"_s);
-        m_w.writeEndElement();
-        auto fill = [this](const QColor &color) {
-            if (!color.isValid()) {
-                m_w.writeEmptyElement(u"a:noFill"_s);
-                return;
-            }
-            m_w.writeStartElement(u"a:solidFill"_s);
-            m_w.writeEmptyElement(u"a:srgbClr"_s);
-            m_w.writeAttribute(u"val"_s, DocxPropertiesWriter::color(color));
-            m_w.writeEndElement();
-        };
-        fill(o.fill);
-        m_w.writeStartElement(u"a:ln"_s);
-        if (o.lineColor.isValid() && o.lineWidth > 0) {
-            m_w.writeAttribute(u"w"_s, emu(o.lineWidth));
-            fill(o.lineColor);
-        } else {
-            fill(QColor());
-        }
-        m_w.writeEndElement();
-        m_w.writeEndElement();
-        m_w.writeStartElement(u"wps:txbx"_s);
-        m_w.writeStartElement(u"w:txbxContent"_s);
-        DocxStoryWriter(m_writer, m_w, m_part, o.textBoxStory).write();
-        m_w.writeEndElement();
-        m_w.writeEndElement();
-        m_w.writeStartElement(u"wps:bodyPr"_s);
-        m_w.writeAttribute(u"rot"_s, u"0"_s);
-        m_w.writeAttribute(u"vert"_s, u"horz"_s);
-        m_w.writeAttribute(u"wrap"_s, u"square"_s);
-        m_w.writeAttribute(u"lIns"_s, emu(o.insets.left()));
-        m_w.writeAttribute(u"tIns"_s, emu(o.insets.top()));
-        m_w.writeAttribute(u"rIns"_s, emu(o.insets.right()));
-        m_w.writeAttribute(u"bIns"_s, emu(o.insets.bottom()));
-        m_w.writeAttribute(u"anchor"_s, u"t"_s);
-        m_w.writeEmptyElement(o.growsWithText ? u"a:spAutoFit"_s : u"a:noAutofit"_s);
-        m_w.writeEndElement();
-        m_w.writeEndElement();
-        m_w.writeEndElement();
-        m_w.writeEndElement();
-    }
+    shapeWriter().writeGraphic(o, id);
     m_w.writeEndElement();
 }
 

@@ -15,6 +15,7 @@ class QTextTable;
 namespace formats {
 
 class XmlWriter;
+class DocxShapeWriter;
 class DocxWriter;
 
 // Writes the block content of one story (w:body, w:hdr, w:ftr or a text
@@ -66,8 +67,9 @@ private:
     void writeObject(const QTextCharFormat &format);
     void writeInlinePicture(const QTextCharFormat &format);
     void writeFloatingObject(const richedit::FloatingObject &object);
-    void writeAnchor(const richedit::FloatingObject &object, bool textBox);
-    void writePictureGraphic(const QString &relationship, QSize size, int id, bool washout = false);
+    void writeAnchor(const richedit::FloatingObject &object);
+    // Writes drawings' graphics, their text boxes by story writers of this part.
+    DocxShapeWriter shapeWriter();
     void writeVmlTextBox(const richedit::FloatingObject &object);
     // The field's chain from the outermost field down to it; empty for none.
     QList<int> fieldChain(int fieldId) const;

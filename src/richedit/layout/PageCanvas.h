@@ -3,13 +3,16 @@
 #include <QStringView>
 #include <QtGlobal>
 
+class QBrush;
 class QColor;
 class QGlyphRun;
 class QLineF;
+class QPainterPath;
 class QPen;
 class QPointF;
 class QRectF;
 class QString;
+class QTransform;
 
 namespace richedit {
 
@@ -24,14 +27,19 @@ class PageCanvas
 public:
     virtual ~PageCanvas() = default;
 
-    // Saves and restores the opacity and the clip.
+    // Saves and restores the opacity, the clip and the transformation.
     virtual void save() = 0;
     virtual void restore() = 0;
     // The opacity of what is drawn next.
     virtual void setOpacity(qreal opacity) = 0;
     // Limits what is drawn next to the rectangle, within the current clip.
     virtual void clipRect(const QRectF &rect) = 0;
+    // Maps what is drawn next through `transform` first (a turned shape).
+    virtual void transform(const QTransform &transform) = 0;
     virtual void fillRect(const QRectF &rect, const QColor &color) = 0;
+    // Fills with a solid colour or a linear gradient, by the path's fill rule.
+    virtual void fillPath(const QPainterPath &path, const QBrush &brush) = 0;
+    virtual void strokePath(const QPainterPath &path, const QPen &pen) = 0;
     virtual void strokeLine(const QLineF &line, const QPen &pen) = 0;
     virtual void strokeRect(const QRectF &rect, const QPen &pen) = 0;
     // Draws a picture of the store; a PDF keeps a JPEG's own bytes.

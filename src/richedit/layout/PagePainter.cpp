@@ -5,6 +5,7 @@
 
 #include "LayoutDevice.h"
 #include "LinePainter.h"
+#include "ObjectPainter.h"
 #include "PageCanvas.h"
 #include "PaginatedLayout.h"
 #include "StoryBox.h"
@@ -384,37 +385,11 @@ void PagePainter::paintLineNumbers(PageCanvas *canvas, const LayoutPage &page) c
 void PagePainter::paintObjects(PageCanvas *canvas, const LayoutPage &page, bool behindText) const
 {
     const RichEditDocument *model = m_layout->model();
+    const ObjectPainter painter(canvas, m_layout, page);
     for (const PlacedObject &o : page.objects) {
         const FloatingObject *obj = model->floatingObject(o.objectId);
-        if (!obj || (obj->wrap == WrapType::BehindText) != behindText)
-            continue;
-        if (obj->kind == FloatingObject::Kind::Picture) {
-            if (model->images().pixelSize(obj->imageId).isEmpty()) {
-                canvas->fillRect(o.rect, QColor(225, 225, 225));
-                canvas->strokeRect(o.rect, QPen(QColor(160, 160, 160), 10));
-            } else if (obj->washout) {
-                // Faint over the white page: a watermark's dark parts stay light.
-                canvas->save();
-                canvas->setOpacity(0.3);
-                canvas->drawImage(o.rect, model->images(), obj->imageId);
-                canvas->restore();
-            } else {
-                canvas->drawImage(o.rect, model->images(), obj->imageId);
-            }
-        } else {
-            if (obj->fill.isValid())
-                canvas->fillRect(o.rect, obj->fill);
-            if (obj->lineColor.isValid() && obj->lineWidth > 0)
-                canvas->strokeRect(o.rect, QPen(obj->lineColor, obj->lineWidth));
-            const QRectF text = obj->textArea(o.rect);
-            auto box = m_layout->storyBox(obj->textBoxStory, text.width(), page);
-            if (box) {
-                canvas->save();
-                canvas->clipRect(o.rect);
-                box->draw(canvas, text.topLeft());
-                canvas->restore();
-            }
-        }
+        if (obj && (obj->wrap == WrapType::BehindText) == behindText)
+            painter.paint(*obj, o.rect);
     }
 }
 

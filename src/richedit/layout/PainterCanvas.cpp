@@ -4,6 +4,7 @@
 
 #include <QGlyphRun>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace richedit {
 
@@ -42,6 +43,21 @@ void PainterCanvas::clipRect(const QRectF &rect)
 void PainterCanvas::fillRect(const QRectF &rect, const QColor &color)
 {
     m_painter->fillRect(rect, color);
+}
+
+void PainterCanvas::transform(const QTransform &transform)
+{
+    m_painter->setTransform(transform, true);
+}
+
+void PainterCanvas::fillPath(const QPainterPath &path, const QBrush &brush)
+{
+    m_painter->fillPath(path, brush);
+}
+
+void PainterCanvas::strokePath(const QPainterPath &path, const QPen &pen)
+{
+    m_painter->strokePath(path, pen);
 }
 
 void PainterCanvas::strokeLine(const QLineF &line, const QPen &pen)

@@ -20,7 +20,10 @@ public:
     void restore() override;
     void setOpacity(qreal opacity) override;
     void clipRect(const QRectF &rect) override;
+    void transform(const QTransform &transform) override;
     void fillRect(const QRectF &rect, const QColor &color) override;
+    void fillPath(const QPainterPath &path, const QBrush &brush) override;
+    void strokePath(const QPainterPath &path, const QPen &pen) override;
     void strokeLine(const QLineF &line, const QPen &pen) override;
     void strokeRect(const QRectF &rect, const QPen &pen) override;
     void drawImage(const QRectF &target, const ImageStore &images, const QString &id) override;

@@ -7,10 +7,12 @@
 #include <QGlyphRun>
 #include <QImage>
 #include <QLineF>
+#include <QLinearGradient>
 #include <QPainterPath>
 #include <QPen>
 #include <QRawFont>
 #include <QRectF>
+#include <QTransform>
 #include <QVarLengthArray>
 
 #include <cmath>
@@ -66,6 +68,74 @@ void PdfCanvas::rect(const QRectF &r)
     PdfSyntax::number(&m_content.graphics, r.width());
     PdfSyntax::number(&m_content.graphics, r.height());
     m_content.graphics.append("re ");
+}
+
+void PdfCanvas::path(const QPainterPath &p)
+{
+    QByteArray &g = m_content.graphics;
+    QPointF start;
+    for (int e = 0; e < p.elementCount(); ++e) {
+        const QPainterPath::Element el = p.elementAt(e);
+        PdfSyntax::number(&g, el.x);
+        PdfSyntax::number(&g, el.y);
+        if (el.type == QPainterPath::MoveToElement) {
+            start = el;
+            g.append("m ");
+        } else if (el.type == QPainterPath::LineToElement) {
+            g.append("l ");
+        } else if (el.type == QPainterPath::CurveToElement) {
+            for (int k = 1; k <= 2 && e + k < p.elementCount(); ++k) {
+                PdfSyntax::number(&g, p.elementAt(e + k).x);
+                PdfSyntax::number(&g, p.elementAt(e + k).y);
+            }
+            e += 2;
+            g.append("c ");
+        }
+        // A subpath back at its start is closed, so that its corner joins.
+        const bool ends =
+            e + 1 >= p.elementCount() || p.elementAt(e + 1).type == QPainterPath::MoveToElement;
+        if (ends && e > 0 && el.type != QPainterPath::MoveToElement &&
+            QPointF(p.elementAt(e)) == start)
+            g.append("h ");
+    }
+}
+
+void PdfCanvas::transform(const QTransform &t)
+{
+    for (const qreal v : {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()})
+        PdfSyntax::number(&m_content.graphics, v);
+    m_content.graphics.append("cm\n");
+}
+
+void PdfCanvas::fillPath(const QPainterPath &p, const QBrush &brush)
+{
+    const char *fill = p.fillRule() == Qt::OddEvenFill ? "f*\n" : "f\n";
+    if (brush.style() == Qt::SolidPattern) {
+        paintWith(brush.color(), [&] {
+            setFill(brush.color());
+            path(p);
+            m_content.graphics.append(fill);
+        });
+    } else if (brush.style() == Qt::LinearGradientPattern && brush.gradient()) {
+        const QByteArray name =
+            m_writer->shading(*static_cast<const QLinearGradient *>(brush.gradient()));
+        // The gradient paints the page inside the path only.
+        m_content.graphics.append("q ");
+        path(p);
+        m_content.graphics.append(p.fillRule() == Qt::OddEvenFill ? "W* n /" : "W n /");
+        m_content.graphics.append(name + " sh Q\n");
+    }
+}
+
+void PdfCanvas::strokePath(const QPainterPath &p, const QPen &pen)
+{
+    if (pen.style() == Qt::NoPen)
+        return;
+    paintWith(pen.color(), [&] {
+        setPen(pen);
+        path(p);
+        m_content.graphics.append("S\n");
+    });
 }
 
 void PdfCanvas::clipRect(const QRectF &r)
@@ -185,25 +255,8 @@ void PdfCanvas::fillOutlines(const QPointF &origin, const QGlyphRun &run, const 
     const QRawFont font = run.rawFont();
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
-    for (qsizetype i = 0; i < glyphs.size(); ++i) {
-        const QPainterPath path = font.pathForGlyph(glyphs[i]).translated(origin + positions[i]);
-        for (int e = 0; e < path.elementCount(); ++e) {
-            const QPainterPath::Element el = path.elementAt(e);
-            PdfSyntax::number(&m_content.graphics, el.x);
-            PdfSyntax::number(&m_content.graphics, el.y);
-            if (el.type == QPainterPath::MoveToElement) {
-                m_content.graphics.append("m ");
-            } else if (el.type == QPainterPath::LineToElement) {
-                m_content.graphics.append("l ");
-            } else if (el.type == QPainterPath::CurveToElement) {
-                for (int k = 1; k <= 2; ++k) {
-                    PdfSyntax::number(&m_content.graphics, path.elementAt(e + k).x);
-                    PdfSyntax::number(&m_content.graphics, path.elementAt(e + k).y);
-                }
-                e += 2;
-                m_content.graphics.append("c ");
-            }
-        }
+    for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+        path(font.pathForGlyph(glyphs[i]).translated(origin + positions[i]));
         m_content.graphics.append("f\n");
     }
 }

@@ -55,7 +55,10 @@ public:
     void restore() override;
     void setOpacity(qreal opacity) override;
     void clipRect(const QRectF &rect) override;
+    void transform(const QTransform &transform) override;
     void fillRect(const QRectF &rect, const QColor &color) override;
+    void fillPath(const QPainterPath &path, const QBrush &brush) override;
+    void strokePath(const QPainterPath &path, const QPen &pen) override;
     void strokeLine(const QLineF &line, const QPen &pen) override;
     void strokeRect(const QRectF &rect, const QPen &pen) override;
     void drawImage(const QRectF &target, const ImageStore &images, const QString &id) override;
@@ -82,6 +85,7 @@ private:
     void setPen(const QPen &pen);
     void color(const QColor &color, const char *op);
     void rect(const QRectF &rect);
+    void path(const QPainterPath &path);
     // Glyphs of a face that cannot be embedded, drawn as outlines.
     void fillOutlines(const QPointF &origin, const QGlyphRun &run, const QColor &color);
 

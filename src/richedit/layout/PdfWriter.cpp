@@ -6,6 +6,7 @@
 
 #include <QIODevice>
 #include <QImage>
+#include <QLinearGradient>
 
 #include <cmath>
 #include <cstring>
@@ -234,6 +235,51 @@ QByteArray PdfWriter::opacity(qreal opacity)
     return name;
 }
 
+QByteArray PdfWriter::shading(const QLinearGradient &gradient)
+{
+    auto rgb = [](const QColor &c) {
+        QByteArray out = "[";
+        PdfSyntax::number(&out, c.redF(), 3);
+        PdfSyntax::number(&out, c.greenF(), 3);
+        PdfSyntax::number(&out, c.blueF(), 3);
+        out.back() = ']';
+        return out;
+    };
+    // Stops in order, the first colour before the first stop and the last
+    // after the last; each pair of stops is one interpolation.
+    QGradientStops stops = gradient.stops();
+    if (stops.isEmpty())
+        stops = {{0, Qt::black}, {1, Qt::black}};
+    if (stops.front().first > 0)
+        stops.prepend({0, stops.front().second});
+    if (stops.back().first < 1)
+        stops.append({1, stops.back().second});
+    QByteArray functions;
+    QByteArray bounds;
+    QByteArray encode;
+    for (qsizetype i = 0; i + 1 < stops.size(); ++i) {
+        functions += "<< /FunctionType 2 /Domain [0 1] /C0 " + rgb(stops[i].second) + " /C1 " +
+                     rgb(stops[i + 1].second) + " /N 1 >> ";
+        if (i > 0)
+            PdfSyntax::number(&bounds, std::clamp<qreal>(stops[i].first, 0, 1), 4);
+        encode += "0 1 ";
+    }
+    QByteArray coords = "[";
+    for (const qreal v : {gradient.start().x(), gradient.start().y(), gradient.finalStop().x(),
+                          gradient.finalStop().y()})
+        PdfSyntax::number(&coords, v);
+    coords.back() = ']';
+    const int object = allocate();
+    writeObject(object, "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords " + coords +
+                            " /Extend [true true] /Function << /FunctionType 3 /Domain [0 1] "
+                            "/Functions [" +
+                            functions + "] /Bounds [" + bounds + "] /Encode [" + encode +
+                            "] >> >>");
+    const QByteArray name = "Sh" + QByteArray::number(object);
+    m_shadingResources += '/' + name + ' ' + ref(object) + ' ';
+    return name;
+}
+
 void PdfWriter::addPage(const QSizeF &size, PdfCanvas::Content content)
 {
     m_pending.push_back(
@@ -270,7 +316,8 @@ bool PdfWriter::finish()
         fonts += '/' + font->name() + ' ' + ref(object) + ' ';
     }
     writeObject(3, "<< /ProcSet [/PDF /Text /ImageC] /Font << " + fonts + ">> /XObject << " +
-                       m_imageResources + ">> /ExtGState << " + m_opacityResources + ">> >>");
+                       m_imageResources + ">> /ExtGState << " + m_opacityResources +
+                       ">> /Shading << " + m_shadingResources + ">> >>");
     QByteArray kids;
     for (int page : m_pages)
         kids += ref(page) + ' ';

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QIODevice;
+class QLinearGradient;
 
 namespace richedit {
 
@@ -48,6 +49,9 @@ public:
     // with that opacity.
     QByteArray image(const ImageStore &images, const QString &id);
     QByteArray opacity(qreal opacity);
+    // The resource name of an axial shading along the gradient's line,
+    // extended past its ends, in the user space it is painted in.
+    QByteArray shading(const QLinearGradient &gradient);
 
     // Adds a page of `size` twips with what was painted on it.
     void addPage(const QSizeF &size, PdfCanvas::Content content);
@@ -91,6 +95,7 @@ private:
     QByteArray m_imageResources;
     QHash<int, QByteArray> m_opacities; // by opacity in thousandths
     QByteArray m_opacityResources;
+    QByteArray m_shadingResources;
 };
 
 } // namespace richedit

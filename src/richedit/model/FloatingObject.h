@@ -1,10 +1,16 @@
 #pragma once
 
+#include "ShapeGeometry.h"
+
 #include <QColor>
+#include <QGradient>
 #include <QMargins>
+#include <QRect>
 #include <QRectF>
 #include <QSize>
 #include <QString>
+
+#include <vector>
 
 namespace richedit {
 
@@ -58,14 +64,58 @@ enum class VerticalAlignment
     Outside
 };
 
-// A picture or text box anchored to a character of the text and placed on
-// the page by alignment or offset. Offsets and sizes are twips.
+// How an outline is dashed, as DrawingML names its patterns.
+enum class LineDash
+{
+    Solid,
+    Dot,
+    Dash,
+    LargeDash,
+    DashDot,
+    LargeDashDot,
+    LargeDashDotDot,
+    SystemDash,
+    SystemDot,
+    SystemDashDot,
+    SystemDashDotDot
+};
+
+// What an open outline ends in: an arrow head of a kind and size.
+struct LineEnd
+{
+    enum class Type
+    {
+        None,
+        Triangle,
+        Stealth,
+        Diamond,
+        Oval,
+        Arrow
+    };
+    Type type = Type::None;
+    int width = 1; // 0 small, 1 medium, 2 large
+    int length = 1;
+    bool operator==(const LineEnd &) const = default;
+};
+
+enum class TextAnchor
+{
+    Top,
+    Center,
+    Bottom
+};
+
+// A picture, text box, drawn shape or group of them anchored to a
+// character of the text and placed on the page by alignment or offset.
+// Offsets and sizes are twips.
 struct FloatingObject
 {
     enum class Kind
     {
         Picture,
-        TextBox
+        TextBox, // a shape with text
+        Shape,   // a shape without text
+        Group
     };
 
     int id = 0;
@@ -101,6 +151,30 @@ struct FloatingObject
     int lineWidth = 15; // twips
     QMargins insets{144, 72, 144, 72};
     bool growsWithText = false;
+    // How a drawn shape (a text box too) looks beyond its fill and outline:
+    // its geometry, a linear gradient that replaces the fill when it has
+    // stops (its angle clockwise from left to right), the outline's dash
+    // and ends, a turn about its centre and mirroring. Angles are 60000ths
+    // of a degree.
+    ShapeGeometry geometry;
+    QGradientStops gradient;
+    int gradientAngle = 0;
+    LineDash lineDash = LineDash::Solid;
+    LineEnd headEnd;
+    LineEnd tailEnd;
+    int rotation = 0;
+    bool flipHorizontal = false;
+    bool flipVertical = false;
+    TextAnchor textAnchor = TextAnchor::Top;
+    // Text drawn as a shape (WordArt, a watermark's words): its one line
+    // is stretched over the whole text area.
+    bool stretchText = false;
+    // Kind::Group: its members, each placed by its `frame` in the group's
+    // own coordinate space `childSpace`, which maps onto the group's box.
+    QRect childSpace;
+    std::vector<FloatingObject> children;
+    QRect frame;
+
     // A text box that came as framed paragraphs (the older way to place
     // text on the page), written back as such. Its width 0 is the column's.
     bool paragraphFrame = false;
