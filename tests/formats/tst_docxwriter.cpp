@@ -710,6 +710,7 @@ void compareDocuments(const RichEditDocument &a, const RichEditDocument &b)
         QCOMPARE(p->dropCap, o.dropCap);
         QCOMPARE(p->dropCapLines, o.dropCapLines);
         QCOMPARE(p->washout, o.washout);
+        QCOMPARE(p->textFlow, o.textFlow);
         compareDrawings(*p, o);
     }
     QCOMPARE(b.revisions().size(), a.revisions().size());

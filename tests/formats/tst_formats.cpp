@@ -97,6 +97,7 @@ private slots:
     void docxSymbolCharacters_data();
     void docxSymbolCharacters();
     void docxFormCheckBoxesShowTheirBox();
+    void docxFrameTextRunsDown();
     void docxVmlShapes();
     void docxDiagramsDrawnAsGroups();
 };
@@ -1134,6 +1135,36 @@ void TestFormats::docxDiagramsDrawnAsGroups()
              qPrintable(error));
     QCOMPARE(doc.floatingObjects().size(), 0);
     QCOMPARE(simplified, QStringList({u"diagrams without their drawing"_s}));
+}
+
+void TestFormats::docxFrameTextRunsDown()
+{
+    // A frame's paragraph set to run top to bottom turns its frame's text,
+    // and is saved so again.
+    const QByteArray p = "<w:p><w:pPr><w:framePr w:w=\"2000\" w:h=\"3000\" w:wrap=\"around\" "
+                         "w:vAnchor=\"text\" w:hAnchor=\"page\" w:x=\"1800\" w:y=\"300\"/>"
+                         "<w:textDirection w:val=\"tbRl\"/></w:pPr><w:r><w:t>down</w:t></w:r></w:p>"
+                         "<w:p><w:r><w:t>after</w:t></w:r></w:p>";
+    QTemporaryDir dir;
+    RichEditDocument d;
+    QString error;
+    QVERIFY2(DocumentFile::open(
+                 writeFile(dir, u"down.docx"_s, package({{u"word/document.xml"_s, body(p)}})), &d,
+                 &error),
+             qPrintable(error));
+    const auto flowOf = [](const RichEditDocument &doc) {
+        for (const FloatingObject &o : doc.floatingObjects()) {
+            if (o.paragraphFrame)
+                return o.textFlow;
+        }
+        return TextFlow::Across;
+    };
+    QCOMPARE(flowOf(d), TextFlow::Down);
+    const QString copy = dir.filePath(u"copy.docx"_s);
+    QVERIFY2(DocumentFile::save(copy, d, nullptr, &error), qPrintable(error));
+    RichEditDocument again;
+    QVERIFY2(DocumentFile::open(copy, &again, &error), qPrintable(error));
+    QCOMPARE(flowOf(again), TextFlow::Down);
 }
 
 QTEST_MAIN(TestFormats)

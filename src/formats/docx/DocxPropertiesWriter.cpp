@@ -514,6 +514,11 @@ void DocxPropertiesWriter::writeParagraph(XmlWriter &w, const QTextBlockFormat &
                      : align == Qt::AlignRight   ? u"right"_s
                                                  : u"left"_s);
     }
+    if (frame && frame->textFlow != TextFlow::Across) {
+        start();
+        valueElement(w, u"w:textDirection"_s,
+                     frame->textFlow == TextFlow::Down ? u"tbRl"_s : u"btLr"_s);
+    }
     if (outlineLevel >= 0) {
         start();
         valueElement(w, u"w:outlineLvl"_s, QString::number(outlineLevel));

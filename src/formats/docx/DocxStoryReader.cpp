@@ -226,12 +226,15 @@ void DocxStoryReader::readParagraph()
     bool started = false;
     // A framed paragraph goes to its frame's story; the body goes on after it.
     std::optional<FloatingObject> frame;
+    TextFlow textFlow = TextFlow::Across;
     QString frameKey;
     const Place body = place();
     auto start = [&] {
         const bool framed = frame && !sectionEnd;
-        if (framed)
+        if (framed) {
+            frame->textFlow = textFlow;
             enterFrame(*frame, frameKey);
+        }
         p.block = m_reader.paragraphFormat(style, m_tableStyles.isEmpty() ? QString()
                                                                           : m_tableStyles.last());
         if (numId >= 0 || level >= 0) {
@@ -274,6 +277,12 @@ void DocxStoryReader::readParagraph()
                     m_reader.note(tr("tracked formatting changes (kept as made)"));
                 } else if (m_x.is("framePr")) {
                     frame = readFrame(&frameKey);
+                } else if (m_x.is("textDirection")) {
+                    // A frame's text may run down (tbRl) or up (btLr).
+                    const QStringView d = m_x.attr("val");
+                    textFlow = d.startsWith(u"tbRl") || d == u"tb" ? TextFlow::Down
+                               : d == u"btLr" || d == u"bt"        ? TextFlow::Up
+                                                                   : TextFlow::Across;
                 } else if (m_x.is("rPr")) {
                     const int r = m_x.depth();
                     while (m_x.nextChild(r)) {

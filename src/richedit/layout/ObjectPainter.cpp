@@ -124,6 +124,24 @@ void ObjectPainter::paintText(const FloatingObject &object, const QRectF &rect,
         m_canvas->restore();
         return;
     }
+    if (object.textFlow != TextFlow::Across) {
+        // Laid out across the box's height, then turned a quarter: running
+        // down, the first line stands at the right; running up, at the left.
+        auto box = m_layout->storyBox(object.textBoxStory, area.height(), m_page);
+        if (!box)
+            return;
+        const bool down = object.textFlow == TextFlow::Down;
+        QTransform turn;
+        turn.translate(down ? area.right() : area.left(), down ? area.top() : area.bottom());
+        turn.rotate(down ? 90 : -90);
+        m_canvas->save();
+        if (!object.paragraphFrame)
+            m_canvas->clipRect(rect);
+        m_canvas->transform(turn);
+        box->draw(m_canvas, QPointF(0, 0));
+        m_canvas->restore();
+        return;
+    }
     auto box = m_layout->storyBox(object.textBoxStory, area.width(), m_page);
     if (!box)
         return;
@@ -132,8 +150,11 @@ void ObjectPainter::paintText(const FloatingObject &object, const QRectF &rect,
         y += (area.height() - box->height()) / 2;
     else if (object.textAnchor == TextAnchor::Bottom)
         y = area.bottom() - box->height();
+    // Framed paragraphs draw their borders and large letters (a drop cap)
+    // past their frame; a text box keeps its text inside.
     m_canvas->save();
-    m_canvas->clipRect(rect);
+    if (!object.paragraphFrame)
+        m_canvas->clipRect(rect);
     box->draw(m_canvas, QPointF(area.left(), y));
     m_canvas->restore();
 }

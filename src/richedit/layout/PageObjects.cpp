@@ -26,7 +26,9 @@ PageObjects::Entry PageObjects::entryFor(int id, const FloatingObject &obj,
                          obj.horizontalAlignment != HorizontalAlignment::Left;
     const bool fitsWidth =
         dropCap || (obj.paragraphFrame && !obj.floatingTable && obj.size.width() <= 0 && aligned);
-    if (obj.kind == FloatingObject::Kind::TextBox && (obj.growsWithText || fitsWidth) && boxSize) {
+    // Text turned to run down or up keeps the box's own size.
+    if (obj.kind == FloatingObject::Kind::TextBox && (obj.growsWithText || fitsWidth) &&
+        obj.textFlow == TextFlow::Across && boxSize) {
         const QRectF text = obj.textArea(QRectF(0, 0, w, h));
         const QSizeF story = boxSize(obj.textBoxStory, text.width());
         if (fitsWidth)

@@ -105,6 +105,15 @@ enum class TextAnchor
     Bottom
 };
 
+// Which way a text box's lines run: across, or turned a quarter to run down
+// (their tops to the right, East Asian style) or up.
+enum class TextFlow
+{
+    Across,
+    Down,
+    Up
+};
+
 // A picture, text box, drawn shape or group of them anchored to a
 // character of the text and placed on the page by alignment or offset.
 // Offsets and sizes are twips.
@@ -166,6 +175,7 @@ struct FloatingObject
     bool flipHorizontal = false;
     bool flipVertical = false;
     TextAnchor textAnchor = TextAnchor::Top;
+    TextFlow textFlow = TextFlow::Across;
     // Text drawn as a shape (WordArt, a watermark's words): its one line
     // is stretched over the whole text area.
     bool stretchText = false;
