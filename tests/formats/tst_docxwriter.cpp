@@ -1112,6 +1112,22 @@ void TestDocxWriter::writtenParts()
                 .contains("Target=\"https://example.org/a?b=1&amp;c=2\" TargetMode=\"External\""));
     QVERIFY(part(saved, QStringLiteral("docProps/core.xml"))
                 .contains("<dc:title>The &lt;Title&gt;</dc:title>"));
+
+    // A drawn shape in a comment is left out: LibreOffice refuses the whole
+    // file for one there.
+    Comment note;
+    note.author = u"Ann"_s;
+    note.story = doc.createStory(StoryKind::Comment);
+    doc.insertText({note.story, 0}, u"see the shape"_s);
+    FloatingObject shape;
+    shape.kind = FloatingObject::Kind::Shape;
+    doc.insertFloatingObject({note.story, 0}, shape);
+    doc.addComment(note, DocumentRange{MainStoryId, 0, 1});
+    const QString withShape = m_dir.filePath(u"comment-shape.docx"_s);
+    QVERIFY2(DocumentFile::save(withShape, doc, nullptr, &error), qPrintable(error));
+    const QByteArray comments = part(withShape, u"word/comments.xml"_s);
+    QVERIFY(comments.contains("see the shape"));
+    QVERIFY(!comments.contains("wps:wsp"));
 }
 
 void TestDocxWriter::newDocumentRoundTrip()

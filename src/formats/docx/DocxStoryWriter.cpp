@@ -598,6 +598,10 @@ void DocxStoryWriter::writeFloatingObject(const FloatingObject &object)
         break;
     case FloatingObject::Kind::Shape:
     case FloatingObject::Kind::Group:
+        // LibreOffice refuses a whole file with a drawn shape in a comment,
+        // and a comment shows none: it is left out there.
+        if (m_writer.document().storyKind(m_storyId) == StoryKind::Comment)
+            return;
         break;
     }
     // Word 2010 and later read the shape; older readers the VML copy of a
