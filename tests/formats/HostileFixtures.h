@@ -367,6 +367,45 @@ inline QList<Hostile> hostileFiles(double scale)
         return package(parts);
     });
 
+    add("docx-drawing-charts-with-absurd-values", "charts.docx", O::Opens, "", [=] {
+        auto chart = [=](const char *rel) {
+            return drawing("cx=\"914400\" cy=\"914400\"",
+                           "<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/"
+                           "chart\" r:id=\"" +
+                               QByteArray(rel) + "\"/>");
+        };
+        // Values past any scale, counts and indexes out of range, a
+        // scatter without x values, a pie of nothing, a part that is not
+        // XML and one that is missing.
+        const QByteArray values =
+            "<c:val><c:numRef><c:numCache><c:ptCount val=\"2000000000\"/><c:pt "
+            "idx=\"-5\"><c:v>1</c:v></c:pt><c:pt idx=\"0\"><c:v>1e308</c:v></c:pt><c:pt "
+            "idx=\"1\"><c:v>-1e308</c:v></c:pt><c:pt idx=\"2\"><c:v>nan</c:v></c:pt><c:pt "
+            "idx=\"99999999\"><c:v>3</c:v></c:pt></c:numCache></c:numRef></c:val>";
+        const QByteArray series = "<c:ser>" + values + "</c:ser>";
+        const QByteArray plots =
+            "<c:barChart><c:barDir val=\"bar\"/><c:grouping val=\"percentStacked\"/>" +
+            series.repeated(n(5000)) + "</c:barChart><c:scatterChart>" + series +
+            "</c:scatterChart><c:pieChart><c:ser><c:val><c:numLit><c:pt idx=\"0\"><c:v>-1"
+            "</c:v></c:pt></c:numLit></c:val></c:ser></c:pieChart><c:valAx><c:scaling><c:min "
+            "val=\"5\"/><c:max val=\"-5\"/></c:scaling></c:valAx>";
+        QMap<QString, QByteArray> parts;
+        parts.insert(QStringLiteral("word/document.xml"),
+                     body(chart("rId1") + chart("rId2") + chart("rId3") + chart("rId9") + para));
+        parts.insert(QStringLiteral("word/_rels/document.xml.rels"),
+                     rels({{"chart", "c1.xml"}, {"chart", "c2.xml"}, {"chart", "c3.xml"}}));
+        const QByteArray space =
+            "<c:chartSpace xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">"
+            "<c:chart><c:title/><c:legend/><c:plotArea>";
+        parts.insert(QStringLiteral("word/c1.xml"),
+                     space + plots + "</c:plotArea></c:chart></c:chartSpace>");
+        parts.insert(QStringLiteral("word/c2.xml"), space + "<c:barChart><c:ser>");
+        parts.insert(QStringLiteral("word/c3.xml"),
+                     space + "<c:doughnutChart><c:holeSize val=\"0\"/>" + series +
+                         "</c:doughnutChart></c:plotArea></c:chart></c:chartSpace>");
+        return package(parts);
+    });
+
     // ---- text
     add("txt-utf16le-without-mark", "utf16.txt", O::Opens, "", [] {
         const QString text = QStringLiteral("Příliš žluťoučký kůň\nsecond line\n");

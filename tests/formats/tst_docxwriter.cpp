@@ -141,6 +141,14 @@ const QByteArray PictureGraphic =
 const QByteArray ShapeUri =
     "<a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\">";
 
+// A chart part that refers to its workbook.
+const QByteArray ChartPart =
+    "<c:chartSpace xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><c:chart>"
+    "<c:plotArea><c:pieChart><c:ser><c:val><c:numLit><c:ptCount val=\"2\"/><c:pt idx=\"0\">"
+    "<c:v>1</c:v></c:pt><c:pt idx=\"1\"><c:v>3</c:v></c:pt></c:numLit></c:val></c:ser>"
+    "</c:pieChart></c:plotArea></c:chart><c:externalData r:id=\"rIdBook\"/></c:chartSpace>";
+
 // Drawn shapes: a preset with adjust values, a gradient, a dashed outline
 // with arrow heads, turned and mirrored, with centred text; a geometry of
 // its own; a group with a shape, a picture and a group of a line.
@@ -208,8 +216,14 @@ QByteArray shapes()
                "<a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill><a:tailEnd "
                "type=\"stealth\"/></a:ln></wps:spPr><wps:bodyPr/></wps:wsp></wpg:grpSp>"
                "</wpg:wgp></a:graphicData>");
-    return "<w:p><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\">" + star +
-           "</mc:Choice></mc:AlternateContent></w:r><w:r>" + custom + "</w:r><w:r>" + group +
+    const QByteArray chart =
+        anchor("relativeHeight=\"11\" behindDoc=\"0\"",
+               placed + "<wp:extent cx=\"1905000\" cy=\"1270000\"/><wp:wrapNone/>",
+               "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">"
+               "<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
+               "r:id=\"rIdChart\"/></a:graphicData>");
+    return "<w:p><w:r>" + chart + "</w:r><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\">" +
+           star + "</mc:Choice></mc:AlternateContent></w:r><w:r>" + custom + "</w:r><w:r>" + group +
            "</w:r>" + run("shapes here") + "</w:p>";
 }
 
@@ -401,6 +415,7 @@ QByteArray richPackage(const QByteArray &png)
         relationship("rIdT", "settings", "settings.xml") +
         relationship("rIdL", "hyperlink", "https://example.org/a?b=1&amp;c=2", true) +
         relationship("rIdImg", "image", "media/pic.png") +
+        relationship("rIdChart", "chart", "charts/chart1.xml") +
         relationship("rIdH1", "header", "header1.xml") +
         relationship("rIdH2", "header", "header2.xml") +
         relationship("rIdF1", "footer", "footer1.xml") +
@@ -435,6 +450,11 @@ QByteArray richPackage(const QByteArray &png)
          {QStringLiteral("word/numbering.xml"), numberingPart()},
          {QStringLiteral("word/settings.xml"), settings},
          {QStringLiteral("word/media/pic.png"), png},
+         {QStringLiteral("word/charts/chart1.xml"), ChartPart},
+         {QStringLiteral("word/charts/_rels/chart1.xml.rels"),
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
+              relationship("rIdBook", "package", "../embeddings/Book.xlsx") + "</Relationships>"},
+         {QStringLiteral("word/embeddings/Book.xlsx"), "workbook"},
          {QStringLiteral("word/header1.xml"), story("hdr", "<w:p>" + run("First head") + "</w:p>")},
          {QStringLiteral("word/header2.xml"),
           story("hdr", "<w:p><w:fldSimple w:instr=\"PAGE\">" + run("1") + "</w:fldSimple></w:p>")},
@@ -592,6 +612,15 @@ void compareDrawings(const FloatingObject &p, const FloatingObject &o)
     QCOMPARE(p.stretchText, o.stretchText);
     QCOMPARE(p.childSpace, o.childSpace);
     QCOMPARE(p.frame, o.frame);
+    QCOMPARE(bool(p.chart), bool(o.chart));
+    if (o.chart) {
+        QCOMPARE(p.chart->part, o.chart->part);
+        QCOMPARE(p.chart->related.size(), o.chart->related.size());
+        for (qsizetype i = 0; i < o.chart->related.size(); ++i) {
+            QCOMPARE(p.chart->related[i].id, o.chart->related[i].id);
+            QCOMPARE(p.chart->related[i].bytes, o.chart->related[i].bytes);
+        }
+    }
     QCOMPARE(p.children.size(), o.children.size());
     for (size_t i = 0; i < o.children.size(); ++i) {
         const FloatingObject &q = p.children[i];
@@ -782,7 +811,7 @@ void TestDocxWriter::roundTripKeepsTheModel()
     // The fixture reads as intended, so the comparison below covers it all.
     QCOMPARE(first.sectionCount(), 2);
     QCOMPARE(first.fields().size(), 7);
-    QCOMPARE(first.floatingObjects().size(), 9);
+    QCOMPARE(first.floatingObjects().size(), 10);
     // A negative top margin is one the header does not push down.
     QCOMPARE(first.sectionProperties(0).margins.top, 1000);
     QVERIFY(first.sectionProperties(0).margins.fixedTop);
@@ -1032,6 +1061,16 @@ void TestDocxWriter::writtenParts()
           "PartName=\"/docProps/core.xml\""})
         QVERIFY2(types.contains(expected), expected);
     QCOMPARE(part(saved, QStringLiteral("word/media/image1.png")), png);
+    // A chart goes back as it came, with its workbook under the id it uses.
+    QCOMPARE(part(saved, QStringLiteral("word/charts/chart1.xml")), ChartPart);
+    QVERIFY(types.contains("PartName=\"/word/charts/chart1.xml\" ContentType=\"application/"
+                           "vnd.openxmlformats-officedocument.drawingml.chart+xml\""));
+    const QByteArray chartRels = part(saved, QStringLiteral("word/charts/_rels/chart1.xml.rels"));
+    QVERIFY2(chartRels.contains("Id=\"rIdBook\" Type=\"http://schemas.openxmlformats.org/"
+                                "officeDocument/2006/relationships/package\" "
+                                "Target=\"chart1-Book.xlsx\""),
+             chartRels.constData());
+    QCOMPARE(part(saved, QStringLiteral("word/charts/chart1-Book.xlsx")), QByteArray("workbook"));
 
     const QByteArray document = part(saved, QStringLiteral("word/document.xml"));
     for (const char *expected : {"<w:background w:color=\"FFEEDD\"/>",

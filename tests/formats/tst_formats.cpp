@@ -20,6 +20,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 
+#include <cmath>
 #include <functional>
 
 using namespace richedit;
@@ -100,6 +101,7 @@ private slots:
     void docxFrameTextRunsDown();
     void docxVmlShapes();
     void docxDiagramsDrawnAsGroups();
+    void docxChartsReadFromTheirCache();
 };
 
 void TestFormats::registryFiltersAndDetection()
@@ -1165,6 +1167,155 @@ void TestFormats::docxFrameTextRunsDown()
     RichEditDocument again;
     QVERIFY2(DocumentFile::open(copy, &again, &error), qPrintable(error));
     QCOMPARE(flowOf(again), TextFlow::Down);
+}
+
+namespace {
+
+// A chart part with the plots given, as Word writes one.
+QByteArray chartPart(const QByteArray &plots, const QByteArray &rest = {})
+{
+    return "<c:chartSpace xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
+           "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+           "<c:chart>" +
+           plots + "</c:chart>" + rest + "</c:chartSpace>";
+}
+
+QByteArray cache(const char *kind, const QList<QByteArray> &values)
+{
+    QByteArray out = QByteArray("<c:") + kind + "Cache><c:ptCount val=\"" +
+                     QByteArray::number(values.size()) + "\"/>";
+    for (qsizetype i = 0; i < values.size(); ++i)
+        if (!values[i].isEmpty())
+            out +=
+                "<c:pt idx=\"" + QByteArray::number(i) + "\"><c:v>" + values[i] + "</c:v></c:pt>";
+    return out + "</c:" + kind + "Cache>";
+}
+
+QByteArray series(const QByteArray &name, const QList<QByteArray> &values,
+                  const QByteArray &extra = {})
+{
+    return "<c:ser><c:tx><c:strRef><c:f>S!$B$1</c:f>" + cache("str", {name}) +
+           "</c:strRef></c:tx>" + extra + "<c:cat><c:strRef><c:f>S!$A$2</c:f>" +
+           cache("str", {"North", "South", "East"}) + "</c:strRef></c:cat><c:val><c:numRef>" +
+           cache("num", values) + "</c:numRef></c:val></c:ser>";
+}
+
+} // namespace
+
+// A chart shows the values its part caches: kinds, grouping, series with
+// their names, categories and colours, title, legend and axes.
+void TestFormats::docxChartsReadFromTheirCache()
+{
+    auto drawing = [](const QByteArray &rel) {
+        return "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"3175000\" cy=\"1905000\"/>"
+               "<wp:docPr id=\"1\" name=\"Chart\"/><a:graphic><a:graphicData "
+               "uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\"><c:chart "
+               "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"" +
+               rel + "\"/></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>";
+    };
+    const QByteArray document =
+        QByteArray("<w:document ") + W +
+        " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+        " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><w:body>" +
+        drawing("rId1") + drawing("rId2") + drawing("rId9") + "</w:body></w:document>";
+    const QByteArray columns = chartPart(
+        "<c:title><c:tx><c:rich><a:p><a:r><a:rPr sz=\"1800\"/><a:t>Sales</a:t></a:r></a:p>"
+        "</c:rich></c:tx></c:title><c:plotArea><c:barChart><c:barDir val=\"col\"/><c:grouping "
+        "val=\"stacked\"/><c:gapWidth val=\"80\"/>" +
+            series("2023", {"1", "2.5", "3"},
+                   "<c:spPr><a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill></c:spPr>") +
+            series("2024", {"4", "", "-1"}) +
+            "</c:barChart><c:lineChart><c:grouping val=\"standard\"/>" +
+            series("Goal", {"5", "5", "5"},
+                   "<c:spPr><a:ln><a:solidFill><a:srgbClr val=\"00FF00\"/></a:solidFill>"
+                   "</a:ln></c:spPr><c:marker><c:symbol val=\"circle\"/></c:marker>") +
+            "</c:lineChart><c:catAx><c:delete val=\"1\"/></c:catAx><c:valAx><c:scaling>"
+            "<c:max val=\"10\"/></c:scaling><c:majorGridlines/><c:title><c:tx><c:rich><a:p>"
+            "<a:r><a:t>Units</a:t></a:r></a:p></c:rich></c:tx></c:title></c:valAx></c:plotArea>"
+            "<c:legend><c:legendPos val=\"b\"/></c:legend>",
+        "<c:spPr><a:noFill/><a:ln><a:noFill/></a:ln></c:spPr><c:externalData r:id=\"rId1\"/>");
+    const QByteArray pie = chartPart(
+        "<c:title/><c:plotArea><c:doughnutChart><c:holeSize val=\"60\"/>" +
+        series("Share", {"1", "1", "2"},
+               "<c:dPt><c:idx val=\"1\"/><c:spPr><a:solidFill><a:srgbClr val=\"123456\"/>"
+               "</a:solidFill></c:spPr></c:dPt><c:dLbls><c:showPercent val=\"1\"/></c:dLbls>") +
+        "</c:doughnutChart></c:plotArea>");
+    const QByteArray documentRels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+        "2006/relationships/chart\" Target=\"charts/chart1.xml\"/><Relationship Id=\"rId2\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chart\" "
+        "Target=\"charts/chart2.xml\"/></Relationships>";
+    const QByteArray chartRels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+        "2006/relationships/package\" Target=\"../embeddings/Book1.xlsx\"/></Relationships>";
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, u"charts.docx"_s,
+                                   package({{u"word/document.xml"_s, document},
+                                            {u"word/_rels/document.xml.rels"_s, documentRels},
+                                            {u"word/charts/chart1.xml"_s, columns},
+                                            {u"word/charts/_rels/chart1.xml.rels"_s, chartRels},
+                                            {u"word/embeddings/Book1.xlsx"_s, "PK workbook"},
+                                            {u"word/charts/chart2.xml"_s, pie}}));
+    RichEditDocument doc;
+    QString error;
+    QStringList simplified;
+    QVERIFY2(DocumentFile::open(path, &doc, &error, FormatRegistry::instance(), &simplified),
+             qPrintable(error));
+    // The missing third chart is left out, and that is said.
+    QCOMPARE(simplified, QStringList({u"charts without their part"_s}));
+    QCOMPARE(doc.floatingObjects().size(), 2);
+    QList<const Chart *> charts;
+    for (const FloatingObject &o : doc.floatingObjects()) {
+        QCOMPARE(o.kind, FloatingObject::Kind::Chart);
+        QVERIFY(o.chart);
+        charts.append(o.chart.get());
+    }
+    std::sort(charts.begin(), charts.end(),
+              [](const Chart *a, const Chart *b) { return a->plots.size() > b->plots.size(); });
+    const Chart &c = *charts[0];
+    QCOMPARE(c.title, u"Sales"_s);
+    QCOMPARE(c.titleSize, 18.0);
+    QCOMPARE(c.legend, Chart::LegendPosition::Bottom);
+    QVERIFY(!c.background.isValid() && !c.border.isValid());
+    QCOMPARE(c.plots.size(), 2);
+    const Chart::Plot &bars = c.plots[0];
+    QCOMPARE(bars.kind, Chart::Kind::Bar);
+    QVERIFY(!bars.horizontal);
+    QCOMPARE(bars.grouping, Chart::Grouping::Stacked);
+    QCOMPARE(bars.gapWidth, 80);
+    QCOMPARE(bars.series.size(), 2);
+    QCOMPARE(bars.series[0].name, u"2023"_s);
+    QCOMPARE(bars.series[0].categories, QStringList({u"North"_s, u"South"_s, u"East"_s}));
+    QCOMPARE(bars.series[0].values, QList<double>({1, 2.5, 3}));
+    QCOMPARE(bars.series[0].color, QColor(Qt::red));
+    QVERIFY(!bars.series[1].color.isValid());
+    QVERIFY(std::isnan(bars.series[1].values[1]));
+    QCOMPARE(bars.series[1].values[2], -1.0);
+    const Chart::Plot &line = c.plots[1];
+    QCOMPARE(line.kind, Chart::Kind::Line);
+    QCOMPARE(line.series[0].color, QColor(Qt::green));
+    QVERIFY(line.series[0].markers);
+    QVERIFY(!c.categoryAxis.shown);
+    QVERIFY(c.valueAxis.gridlines);
+    QCOMPARE(c.valueAxis.maximum, std::optional<double>(10));
+    QCOMPARE(c.valueAxis.title, u"Units"_s);
+    // Its workbook is kept to be written back with it.
+    QCOMPARE(c.related.size(), 1);
+    QCOMPARE(c.related[0].id, u"rId1"_s);
+    QCOMPARE(c.related[0].bytes, QByteArray("PK workbook"));
+    QVERIFY(c.related[0].type.endsWith(u"/package"_s));
+
+    // A doughnut of one series is titled by it; its slices vary in colour.
+    const Chart &d = *charts[1];
+    QCOMPARE(d.title, u"Share"_s);
+    QCOMPARE(d.legend, Chart::LegendPosition::None);
+    QCOMPARE(d.plots[0].kind, Chart::Kind::Doughnut);
+    QCOMPARE(d.plots[0].holeSize, 60);
+    QVERIFY(d.plots[0].varyColors && d.plots[0].showPercent);
+    QCOMPARE(d.plots[0].series[0].pointColors.value(1), QColor(0x123456));
 }
 
 QTEST_MAIN(TestFormats)

@@ -1,3 +1,4 @@
+#include "richedit/layout/ChartPainter.h"
 #include "richedit/layout/DisplayFormats.h"
 #include "richedit/layout/ObjectPainter.h"
 #include "richedit/layout/PageCanvas.h"
@@ -123,6 +124,9 @@ private slots:
     void everyPresetShapeDraws();
     void shapesTurnAndMirrorButTheirTextIsNotMirrored();
     void groupsMapTheirMembersOntoTheirBox();
+    void chartScalesAreRoundNumbers_data();
+    void chartScalesAreRoundNumbers();
+    void chartsDrawTheirValues();
     void tableOfContentsEntriesShowLeadersNotLinks();
     void pageFieldsInTheBodyShowTheirPage();
     void columnsBalanceBeforeContinuousBreak();
@@ -1803,16 +1807,22 @@ class PathCanvas : public PageCanvas
 {
 public:
     QList<QPainterPath> filled;
+    QList<QColor> fillColors;
+    QList<std::pair<QRectF, QColor>> rects;
     QList<QTransform> textTransforms;
     void save() override { m_saved.append(m_transform); }
     void restore() override { m_transform = m_saved.takeLast(); }
     void setOpacity(qreal) override {}
     void clipRect(const QRectF &) override {}
     void transform(const QTransform &t) override { m_transform = t * m_transform; }
-    void fillRect(const QRectF &, const QColor &) override {}
-    void fillPath(const QPainterPath &path, const QBrush &) override
+    void fillRect(const QRectF &rect, const QColor &color) override
+    {
+        rects.append({m_transform.mapRect(rect), color});
+    }
+    void fillPath(const QPainterPath &path, const QBrush &brush) override
     {
         filled.append(m_transform.map(path));
+        fillColors.append(brush.color());
     }
     void strokePath(const QPainterPath &, const QPen &) override {}
     void strokeLine(const QLineF &, const QPen &) override {}
@@ -1929,6 +1939,89 @@ void LayoutTest::groupsMapTheirMembersOntoTheirBox()
                                     .arg(got.height())));
         }
     }
+}
+
+void LayoutTest::chartScalesAreRoundNumbers_data()
+{
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<double>("fixedMinimum"); // NaN: none
+    QTest::addColumn<double>("fixedMaximum");
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<double>("step");
+    const double none = std::nan("");
+    QTest::newRow("from zero") << 0.0 << 4.5 << none << none << 0.0 << 5.0 << 1.0;
+    QTest::newRow("room above the top") << 0.0 << 5.0 << none << none << 0.0 << 6.0 << 1.0;
+    QTest::newRow("below zero") << -3.0 << 7.0 << none << none << -4.0 << 8.0 << 2.0;
+    QTest::newRow("all positive starts at zero")
+        << 40.0 << 50.0 << none << none << 0.0 << 60.0 << 10.0;
+    QTest::newRow("nothing") << 0.0 << 0.0 << none << none << 0.0 << 1.0 << 0.2;
+    QTest::newRow("not a number") << none << none << none << none << 0.0 << 1.0 << 0.2;
+    QTest::newRow("fixed ends") << 0.0 << 100.0 << 20.0 << 30.0 << 20.0 << 30.0 << 2.0;
+    QTest::newRow("fixed ends the wrong way") << 0.0 << 1.0 << 5.0 << 2.0 << 5.0 << 5.2 << 0.2;
+}
+
+void LayoutTest::chartScalesAreRoundNumbers()
+{
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(double, fixedMinimum);
+    QFETCH(double, fixedMaximum);
+    QFETCH(double, minimum);
+    QFETCH(double, maximum);
+    QFETCH(double, step);
+    auto fixed = [](double v) { return std::isnan(v) ? std::nullopt : std::optional<double>(v); };
+    const ChartPainter::Scale s =
+        ChartPainter::scale(low, high, fixed(fixedMinimum), fixed(fixedMaximum));
+    QCOMPARE(s.minimum, minimum);
+    QVERIFY2(std::abs(s.maximum - maximum) < 1e-9, qPrintable(QString::number(s.maximum)));
+    QVERIFY2(std::abs(s.step - step) < 1e-9, qPrintable(QString::number(s.step)));
+}
+
+// Stacked columns stand one on another in proportion to their values;
+// pie slices turn clockwise from the top in proportion to theirs.
+void LayoutTest::chartsDrawTheirValues()
+{
+    Chart chart;
+    chart.background = QColor();
+    chart.border = QColor();
+    Chart::Plot columns;
+    columns.grouping = Chart::Grouping::Stacked;
+    columns.series = {{u"a"_s, {u"x"_s, u"y"_s}, {1, 2}, {}, Qt::red, {}, true, false},
+                      {u"b"_s, {u"x"_s, u"y"_s}, {3, std::nan("")}, {}, Qt::blue, {}, true, false}};
+    chart.plots = {columns};
+    chart.categoryAxis.shown = false;
+    chart.valueAxis.shown = false;
+    PathCanvas canvas;
+    ChartPainter(&canvas, chart).paint(QRectF(0, 0, 6000, 4000));
+    QList<QRectF> red, blue;
+    for (const auto &[rect, color] : std::as_const(canvas.rects))
+        (color == Qt::red ? red : blue).append(rect);
+    QCOMPARE(red.size(), 2);
+    QCOMPARE(blue.size(), 1); // no value, no column
+    QVERIFY(std::abs(blue[0].height() - 3 * red[0].height()) < 1);
+    QVERIFY(std::abs(blue[0].bottom() - red[0].top()) < 1);
+    QVERIFY(std::abs(red[1].height() - 2 * red[0].height()) < 1);
+    QVERIFY(red[1].left() > red[0].right());
+
+    Chart pie;
+    pie.background = QColor();
+    pie.border = QColor();
+    Chart::Plot slices;
+    slices.kind = Chart::Kind::Pie;
+    slices.varyColors = true;
+    slices.series = {{u"s"_s, {}, {1, 3}, {}, QColor(), {Qt::green, Qt::yellow}, true, false}};
+    pie.plots = {slices};
+    PathCanvas round;
+    const QRectF box(0, 0, 4000, 4000);
+    ChartPainter(&round, pie).paint(box);
+    QCOMPARE(round.filled.size(), 2);
+    QCOMPARE(round.fillColors[0], QColor(Qt::green));
+    // The first quarter: the top right.
+    const QRectF first = round.filled[0].boundingRect();
+    QVERIFY(first.left() >= box.center().x() - 1 && first.bottom() <= box.center().y() + 1);
+    QVERIFY(round.filled[1].boundingRect().width() > 1.9 * first.width());
 }
 
 QTEST_MAIN(LayoutTest)

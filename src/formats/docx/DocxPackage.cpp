@@ -132,7 +132,8 @@ QHash<QString, Relationship> DocxPackage::parseRelationships(const QString &part
             if (!x.is("Relationship"))
                 continue;
             Relationship r;
-            r.type = x.attr("Type").toString().section(u'/', -1);
+            r.typeUri = x.attr("Type").toString();
+            r.type = r.typeUri.section(u'/', -1);
             r.external = x.attr("TargetMode") == u"External";
             const QString target = x.attr("Target").toString();
             r.target = r.external ? target : resolveTarget(part, target);

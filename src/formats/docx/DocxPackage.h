@@ -9,8 +9,9 @@ namespace formats {
 
 struct Relationship
 {
-    QString type;   // last segment of the type URI: "styles", "image", "header", ...
-    QString target; // part name without the leading '/', or the URI when external
+    QString type;    // last segment of the type URI: "styles", "image", "header", ...
+    QString typeUri; // the whole type URI
+    QString target;  // part name without the leading '/', or the URI when external
     bool external = false;
 };
 

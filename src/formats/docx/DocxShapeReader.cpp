@@ -401,7 +401,7 @@ bool DocxShapeReader::readFill(QColor *color, QGradientStops *gradient, int *ang
                 while (m_x.nextChild(l)) {
                     if (!m_x.is("gs"))
                         continue;
-                    const qreal at = std::clamp(m_x.attr("pos").toDouble() / 100000.0, 0.0, 1.0);
+                    const qreal at = std::clamp(DrawingColors::fraction(m_x.attr("pos")), 0.0, 1.0);
                     const QColor c = readColor();
                     if (c.isValid() && stops.size() < 64)
                         stops.append({at, c});

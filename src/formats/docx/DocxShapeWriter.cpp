@@ -97,6 +97,7 @@ QString pathFill(GeometryDefinition::PathFill fill)
 
 const QString PictureUri = u"http://schemas.openxmlformats.org/drawingml/2006/picture"_s;
 const QString ShapeUri = u"http://schemas.microsoft.com/office/word/2010/wordprocessingShape"_s;
+const QString ChartUri = u"http://schemas.openxmlformats.org/drawingml/2006/chart"_s;
 const QString GroupUri = u"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup"_s;
 
 } // namespace
@@ -125,6 +126,14 @@ void DocxShapeWriter::writeGraphic(const FloatingObject &object, int id)
         m_w.writeAttribute(u"uri"_s, GroupUri);
         writeGroup(object, id, false);
         break;
+    case FloatingObject::Kind::Chart:
+        m_w.writeAttribute(u"uri"_s, ChartUri);
+        m_w.writeEmptyElement(u"c:chart"_s);
+        m_w.writeNamespace(ChartUri, u"c"_s);
+        m_w.writeAttribute(u"r:id"_s, object.chart
+                                          ? m_writer.chartRelationship(m_part, *object.chart)
+                                          : QString());
+        break;
     }
     m_w.writeEndElement();
     m_w.writeEndElement();
@@ -144,6 +153,8 @@ void DocxShapeWriter::writeMember(const FloatingObject &member)
     case FloatingObject::Kind::Group:
         writeGroup(member, id, true);
         break;
+    case FloatingObject::Kind::Chart:
+        break; // groups hold no charts we read
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "formats/SymbolFontText.h"
 
+#include "DocxChartReader.h"
 #include "DocxDiagramReader.h"
 #include "DocxReader.h"
 #include "DocxShapeReader.h"
@@ -1224,6 +1225,26 @@ void DocxStoryReader::readAlternate(const std::function<void()> &child)
     }
 }
 
+void DocxStoryReader::insertInline(const QTextCharFormat &format, const FloatingObject &object)
+{
+    // A picture is its image in the line; any other drawing (or a turned
+    // picture) stands in the line as an object the page draws.
+    QTextImageFormat f;
+    f.merge(format);
+    f.setObjectType(QTextFormat::ImageObject);
+    f.setWidth(object.size.width());
+    f.setHeight(object.size.height());
+    if (object.kind == FloatingObject::Kind::Picture && object.rotation == 0 &&
+        !object.flipHorizontal && !object.flipVertical) {
+        f.setName(object.imageId);
+        f.setProperty(ModelProperty::ImageId, object.imageId);
+    } else {
+        f.setProperty(ModelProperty::FloatingObjectId,
+                      m_reader.document()->addFloatingObject(object));
+    }
+    insertObject(f);
+}
+
 void DocxStoryReader::insertObject(const QTextCharFormat &format)
 {
     appendText(QString(QChar::ObjectReplacementCharacter), format);
@@ -1256,7 +1277,9 @@ void DocxStoryReader::readGraphic(FloatingObject *object)
             } else if (m_x.is("relIds")) {
                 DocxDiagramReader(m_reader, m_part).read(m_x, object);
             } else if (m_x.is("chart")) {
-                m_reader.note(tr("charts (as their pictures)"));
+                object->chart = DocxChartReader(m_reader, m_part).read(m_x);
+                if (object->chart)
+                    object->kind = FloatingObject::Kind::Chart;
             }
         }
     }
@@ -1376,16 +1399,10 @@ void DocxStoryReader::readDrawing(const QTextCharFormat &format)
             continue; // no picture that can be read, or nothing we draw
         if (object.kind == FloatingObject::Kind::Group && object.children.empty())
             continue;
-        if (inlined && object.kind == FloatingObject::Kind::Picture && object.rotation == 0 &&
-            !object.flipHorizontal && !object.flipVertical) {
-            QTextImageFormat f;
-            f.merge(format);
-            f.setObjectType(QTextFormat::ImageObject);
-            f.setName(imageId);
-            f.setProperty(ModelProperty::ImageId, imageId);
-            f.setWidth(object.size.width());
-            f.setHeight(object.size.height());
-            insertObject(f);
+        const bool picture = object.kind == FloatingObject::Kind::Picture && object.rotation == 0 &&
+                             !object.flipHorizontal && !object.flipVertical;
+        if (inlined && (picture || m_storyId == MainStoryId)) {
+            insertInline(format, object);
             continue;
         }
         if (inlined)
@@ -1410,16 +1427,10 @@ void DocxStoryReader::readPicture(const QTextCharFormat &format)
         return;
     if (object.kind == FloatingObject::Kind::Group && object.children.empty())
         return;
-    if (picture && !drawing.absolute && object.rotation == 0 && !object.flipHorizontal &&
-        !object.flipVertical) {
-        QTextImageFormat f;
-        f.merge(format);
-        f.setObjectType(QTextFormat::ImageObject);
-        f.setName(object.imageId);
-        f.setProperty(ModelProperty::ImageId, object.imageId);
-        f.setWidth(object.size.width());
-        f.setHeight(object.size.height());
-        insertObject(f);
+    const bool plainPicture =
+        picture && object.rotation == 0 && !object.flipHorizontal && !object.flipVertical;
+    if (!drawing.absolute && (plainPicture || m_storyId == MainStoryId)) {
+        insertInline(format, object);
         return;
     }
     // Without a wrap of its own a placed shape stands over or under the

@@ -93,6 +93,8 @@ private:
     // The innermost field whose result is being read, 0 outside fields.
     int enclosingField() const;
     void insertObject(const QTextCharFormat &format);
+    // A drawing in the line of text.
+    void insertInline(const QTextCharFormat &format, const richedit::FloatingObject &object);
 
     DocxReader &m_reader;
     XmlScanner &m_x;

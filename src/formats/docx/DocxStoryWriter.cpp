@@ -547,16 +547,46 @@ static void docPr(XmlWriter &w, int id, const QString &name, const QString &desc
 void DocxStoryWriter::writeInlinePicture(const QTextCharFormat &format)
 {
     const QTextImageFormat image = format.toImageFormat();
-    QString imageId = format.stringProperty(ModelProperty::ImageId);
-    if (imageId.isEmpty())
-        imageId = image.name();
-    const QString rel = m_writer.imageRelationship(m_part, imageId);
-    if (rel.isEmpty())
-        return;
-    FloatingObject picture;
-    picture.imageId = imageId;
-    picture.size = QSize(qRound(image.width()), qRound(image.height()));
-    const QSize size = picture.size;
+    // A drawing in the line: a shape, group or chart, or a picture.
+    FloatingObject drawing;
+    if (const FloatingObject *o = m_writer.document().floatingObject(
+            format.intProperty(ModelProperty::FloatingObjectId))) {
+        drawing = *o;
+    } else {
+        drawing.imageId = format.stringProperty(ModelProperty::ImageId);
+        if (drawing.imageId.isEmpty())
+            drawing.imageId = image.name();
+    }
+    drawing.size = QSize(qRound(image.width()), qRound(image.height()));
+    QString requirement;
+    switch (drawing.kind) {
+    case FloatingObject::Kind::Picture:
+        if (m_writer.imageRelationship(m_part, drawing.imageId).isEmpty())
+            return;
+        break;
+    case FloatingObject::Kind::Chart:
+        if (!drawing.chart || m_writer.chartRelationship(m_part, *drawing.chart).isEmpty())
+            return;
+        break;
+    case FloatingObject::Kind::TextBox:
+        if (!m_writer.document().story(drawing.textBoxStory))
+            return;
+        requirement = u"wps"_s;
+        break;
+    case FloatingObject::Kind::Shape:
+        requirement = u"wps"_s;
+        break;
+    case FloatingObject::Kind::Group:
+        requirement = u"wpg"_s;
+        break;
+    }
+    // Shapes and groups go where Word 2010 and later look for them.
+    if (!requirement.isEmpty()) {
+        m_w.writeStartElement(u"mc:AlternateContent"_s);
+        m_w.writeStartElement(u"mc:Choice"_s);
+        m_w.writeAttribute(u"Requires"_s, requirement);
+    }
+    const QSize size = drawing.size;
     const int id = m_writer.nextDrawingId();
     m_w.writeStartElement(u"w:drawing"_s);
     m_w.writeStartElement(u"wp:inline"_s);
@@ -565,14 +595,18 @@ void DocxStoryWriter::writeInlinePicture(const QTextCharFormat &format)
     m_w.writeEmptyElement(u"wp:extent"_s);
     m_w.writeAttribute(u"cx"_s, emu(size.width()));
     m_w.writeAttribute(u"cy"_s, emu(size.height()));
-    docPr(m_w, id, QString(), QString());
+    docPr(m_w, id, drawing.name, drawing.description);
     m_w.writeStartElement(u"wp:cNvGraphicFramePr"_s);
     m_w.writeEmptyElement(u"a:graphicFrameLocks"_s);
     m_w.writeAttribute(u"noChangeAspect"_s, u"1"_s);
     m_w.writeEndElement();
-    shapeWriter().writeGraphic(picture, id);
+    shapeWriter().writeGraphic(drawing, id);
     m_w.writeEndElement();
     m_w.writeEndElement();
+    if (!requirement.isEmpty()) {
+        m_w.writeEndElement();
+        m_w.writeEndElement();
+    }
 }
 
 DocxShapeWriter DocxStoryWriter::shapeWriter()
@@ -596,6 +630,13 @@ void DocxStoryWriter::writeFloatingObject(const FloatingObject &object)
         if (!m_writer.document().story(object.textBoxStory))
             return;
         break;
+    case FloatingObject::Kind::Chart:
+        if (!object.chart || m_writer.chartRelationship(m_part, *object.chart).isEmpty())
+            return;
+        m_w.writeStartElement(u"w:drawing"_s);
+        writeAnchor(object);
+        m_w.writeEndElement();
+        return;
     case FloatingObject::Kind::Shape:
     case FloatingObject::Kind::Group:
         // LibreOffice refuses a whole file with a drawn shape in a comment,

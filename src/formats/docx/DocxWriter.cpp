@@ -95,6 +95,28 @@ QString DocxWriter::imageRelationship(const QString &part, const QString &imageI
     return relationship(part, u"image"_s, media);
 }
 
+QString DocxWriter::chartRelationship(const QString &part, const Chart &chart)
+{
+    // A strict file's chart speaks another namespace than this package.
+    if (chart.part.isEmpty() || chart.part.contains("http://purl.oclc.org/ooxml/"))
+        return QString();
+    QString name = m_charts.value(&chart);
+    if (name.isEmpty()) {
+        const QString stem = u"word/charts/chart"_s + QString::number(m_charts.size() + 1);
+        name = stem + u".xml"_s;
+        m_charts.insert(&chart, name);
+        addPart(name, u"application/vnd.openxmlformats-officedocument.drawingml.chart+xml"_s,
+                chart.part);
+        // What the chart refers to goes beside it, under the ids it uses.
+        for (const Chart::Related &r : chart.related) {
+            const QString target = stem + u'-' + r.name.section(u'/', -1);
+            addPart(target, r.contentType, r.bytes);
+            m_rels[name].append({r.id, r.type, target, false});
+        }
+    }
+    return relationship(part, u"chart"_s, name);
+}
+
 QString DocxWriter::headerFooterRelationship(const QString &part, int storyId, StoryKind kind)
 {
     if (!m_doc.story(storyId))

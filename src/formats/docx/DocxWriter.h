@@ -35,6 +35,10 @@ public:
                          bool external = false);
     // The relationship to the picture's media part, written on first use.
     QString imageRelationship(const QString &part, const QString &imageId);
+    // The relationship to a chart's part, written on first use as it was
+    // read, with the parts it refers to; empty for a chart that cannot go
+    // into this package (one of a strict file).
+    QString chartRelationship(const QString &part, const richedit::Chart &chart);
     // The relationship to a header or footer story's part, written on first use.
     QString headerFooterRelationship(const QString &part, int storyId, richedit::StoryKind kind);
     // The w:id of a footnote or endnote story, given on first use; the
@@ -76,10 +80,11 @@ private:
     QHash<QString, QList<Rel>> m_rels; // by source part
     QHash<QString, QString> m_styleIds;
     QHash<QString, QTextCharFormat> m_runBases;
-    QHash<QString, QString> m_media;      // image id -> part
-    QHash<int, QString> m_headerFooters;  // story -> part
-    QHash<QString, QString> m_mediaTypes; // extension -> content type
-    QList<int> m_footnotes;               // stories, in the order of their w:id from 1
+    QHash<QString, QString> m_media;                  // image id -> part
+    QHash<const richedit::Chart *, QString> m_charts; // chart -> part
+    QHash<int, QString> m_headerFooters;              // story -> part
+    QHash<QString, QString> m_mediaTypes;             // extension -> content type
+    QList<int> m_footnotes;                           // stories, in the order of their w:id from 1
     QList<int> m_endnotes;
     QList<int> m_comments; // the document's comments by index, in the order of their w:id
     int m_headers = 0;

@@ -10,10 +10,9 @@ namespace formats {
 
 namespace {
 
-// DrawingML percentages are thousandths of a percent.
 double fraction(const XmlScanner &x)
 {
-    return x.attr("val").toDouble() / 100000.0;
+    return DrawingColors::fraction(x.attr("val"));
 }
 
 double linear(double c)
@@ -63,6 +62,14 @@ QColor changed(QColor c, const XmlScanner &x)
 
 } // namespace
 
+double DrawingColors::fraction(QStringView value)
+{
+    value = value.trimmed();
+    const double v =
+        value.endsWith(u'%') ? value.chopped(1).toDouble() / 100 : value.toDouble() / 100000.0;
+    return std::isfinite(v) ? v : 0;
+}
+
 QColor DrawingColors::read(XmlScanner &x, const DocxTheme &theme, const QColor &placeholder)
 {
     QColor color;
@@ -77,9 +84,9 @@ QColor DrawingColors::read(XmlScanner &x, const DocxTheme &theme, const QColor &
         } else if (x.is("prstClr")) {
             color = QColor::fromString(x.attr("val"));
         } else if (x.is("scrgbClr")) {
-            color = QColor::fromRgbF(float(gamma(x.attr("r").toDouble() / 100000.0)),
-                                     float(gamma(x.attr("g").toDouble() / 100000.0)),
-                                     float(gamma(x.attr("b").toDouble() / 100000.0)));
+            color = QColor::fromRgbF(float(gamma(fraction(x.attr("r")))),
+                                     float(gamma(fraction(x.attr("g")))),
+                                     float(gamma(fraction(x.attr("b")))));
         } else if (x.is("hslClr")) {
             color =
                 QColor::fromHslF(float(std::clamp(x.attr("hue").toDouble() / 21600000.0, 0.0, 1.0)),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QStringView>
 
 namespace formats {
 
@@ -16,6 +17,9 @@ class DrawingColors
 {
 public:
     static QColor read(XmlScanner &x, const DocxTheme &theme, const QColor &placeholder = QColor());
+    // A DrawingML percentage as a fraction: thousandths of a percent, or
+    // a number with a percent sign as strict files write it.
+    static double fraction(QStringView value);
 };
 
 } // namespace formats

@@ -374,6 +374,11 @@ void LinePainter::drawPicture(const QTextLine &line, const QTextCharFormat &form
     const qreal left = span(line, position, position + 1).first;
     const QRectF rect(offset.x() + left, offset.y() + line.y() + line.ascent() - image.height(),
                       image.width(), image.height());
+    const int object = format.intProperty(ModelProperty::FloatingObjectId);
+    if (object > 0 && m_drawObject) {
+        m_drawObject(object, rect);
+        return;
+    }
     const QString id = format.stringProperty(ModelProperty::ImageId);
     if (!m_images || m_images->pixelSize(id).isEmpty())
         m_canvas->fillRect(rect, QColor(230, 230, 230));

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTextLayout>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,10 @@ class LinePainter
 public:
     // `images` holds the inline pictures; without it they are grey boxes.
     LinePainter(PageCanvas *canvas, const ImageStore *images);
+    // Draws the drawings that stand in lines (shapes, groups, charts) by
+    // their floating object's id; without it they are grey boxes.
+    using DrawObject = std::function<void(int objectId, const QRectF &rect)>;
+    void setObjectPainter(DrawObject draw) { m_drawObject = std::move(draw); }
 
     // Text shown in place of a range of the block, in the range's format,
     // where the range begins: a page number field's value on its page.
@@ -81,6 +86,7 @@ private:
 
     PageCanvas *m_canvas;
     const ImageStore *m_images;
+    DrawObject m_drawObject;
 };
 
 } // namespace richedit

@@ -1,5 +1,6 @@
 #include "ObjectPainter.h"
 
+#include "ChartPainter.h"
 #include "PageCanvas.h"
 #include "PaginatedLayout.h"
 #include "PresetGeometries.h"
@@ -54,6 +55,10 @@ void ObjectPainter::paint(const FloatingObject &object, const QRectF &rect) cons
         break;
     case FloatingObject::Kind::Group:
         paintGroup(object, rect);
+        break;
+    case FloatingObject::Kind::Chart:
+        if (object.chart)
+            ChartPainter(m_canvas, *object.chart).paint(rect);
         break;
     case FloatingObject::Kind::TextBox:
     case FloatingObject::Kind::Shape: {

@@ -165,7 +165,12 @@ void PagePainter::paintCells(PageCanvas *canvas, const LayoutPage &page) const
 void PagePainter::paintLines(PageCanvas *canvas, const LayoutPage &page,
                              const Options &options) const
 {
-    const LinePainter lines(canvas, &m_layout->model()->images());
+    LinePainter lines(canvas, &m_layout->model()->images());
+    const ObjectPainter drawings(canvas, m_layout, page);
+    lines.setObjectPainter([&](int id, const QRectF &rect) {
+        if (const FloatingObject *o = m_layout->model()->floatingObject(id))
+            drawings.paint(*o, rect);
+    });
     const bool clipped = !options.area.isEmpty();
     const RichEditDocument *model = m_layout->model();
     // Page number fields in the text show this page's values.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Chart.h"
 #include "ShapeGeometry.h"
 
 #include <QColor>
@@ -10,6 +11,7 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace richedit {
@@ -114,7 +116,7 @@ enum class TextFlow
     Up
 };
 
-// A picture, text box, drawn shape or group of them anchored to a
+// A picture, text box, drawn shape, group of them or chart anchored to a
 // character of the text and placed on the page by alignment or offset.
 // Offsets and sizes are twips.
 struct FloatingObject
@@ -124,7 +126,8 @@ struct FloatingObject
         Picture,
         TextBox, // a shape with text
         Shape,   // a shape without text
-        Group
+        Group,
+        Chart
     };
 
     int id = 0;
@@ -184,6 +187,8 @@ struct FloatingObject
     QRect childSpace;
     std::vector<FloatingObject> children;
     QRect frame;
+    // Kind::Chart: shared, never changed once read.
+    std::shared_ptr<const Chart> chart;
 
     // A text box that came as framed paragraphs (the older way to place
     // text on the page), written back as such. Its width 0 is the column's.

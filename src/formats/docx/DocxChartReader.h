@@ -1,0 +1,56 @@
+#pragma once
+
+#include "richedit/model/Chart.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace formats {
+
+class DocxReader;
+class XmlScanner;
+
+// Reads a chart part (c:chartSpace) into a Chart from the values it caches:
+// bar, column, line, area, pie, doughnut and scatter plots (their 3-D
+// kinds drawn flat) with their series, colours, grouping and data labels;
+// the title, legend and axes; the theme's accents as the palette. The part
+// and the parts it refers to are kept as they are, to be written back.
+class DocxChartReader
+{
+public:
+    DocxChartReader(DocxReader &reader, const QString &part) : m_reader(reader), m_part(part) {}
+
+    // The chart the c:chart at the scanner names by its r:id; null when
+    // its part is missing or damaged.
+    std::shared_ptr<const richedit::Chart> read(const XmlScanner &x);
+
+private:
+    void readChart(XmlScanner &x, richedit::Chart *chart);
+    void readPlot(XmlScanner &x, richedit::Chart::Kind kind, richedit::Chart *chart);
+    void readSeries(XmlScanner &x, richedit::Chart::Plot *plot);
+    void readAxis(XmlScanner &x, richedit::Chart::Axis *axis);
+    void readAxisChild(XmlScanner &x, richedit::Chart::Axis *axis);
+    void readValueAxis(XmlScanner &x, richedit::Chart *chart);
+    // The text of a title (c:tx with c:rich or a string reference) and the
+    // size of its first run.
+    QString readText(XmlScanner &x, double *size = nullptr);
+    // The values of c:strRef, c:numRef, c:strLit or c:numLit inside the
+    // element at the scanner, by their indexes.
+    QStringList readCache(XmlScanner &x);
+    // The fill and outline colours a c:spPr states.
+    struct Look
+    {
+        QColor fill;
+        bool fillStated = false;
+        QColor line;
+        bool lineStated = false;
+    };
+    Look readLook(XmlScanner &x);
+    void keepParts(const QString &chartPart, richedit::Chart *chart);
+
+    DocxReader &m_reader;
+    QString m_part;
+};
+
+} // namespace formats
