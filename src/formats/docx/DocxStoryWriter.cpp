@@ -524,11 +524,16 @@ void DocxStoryWriter::writeText(QStringView text, bool *open)
 
 void DocxStoryWriter::writeObject(const QTextCharFormat &format)
 {
+    const FloatingObject *object =
+        m_writer.document().floatingObject(format.intProperty(ModelProperty::FloatingObjectId));
+    // Comments hold pictures only: Word makes no shapes there, and
+    // LibreOffice cannot open a file with shapes in its comments.
+    if (object && object->kind != FloatingObject::Kind::Picture &&
+        m_writer.document().storyKind(m_storyId) == StoryKind::Comment)
+        return;
     if (format.objectType() == QTextFormat::ImageObject) {
         writeInlinePicture(format);
     } else if (format.objectType() == FloatingObjectTextFormat) {
-        const FloatingObject *object =
-            m_writer.document().floatingObject(format.intProperty(ModelProperty::FloatingObjectId));
         // A framed paragraph went out before its anchor's paragraph.
         if (object && !object->paragraphFrame)
             writeFloatingObject(*object);
