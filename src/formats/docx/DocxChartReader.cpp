@@ -22,9 +22,11 @@ QString tr(const char *text)
     return QCoreApplication::translate("formats", text);
 }
 
-// A cache holds at most this many points; the rest of a damaged one is
-// left out.
-constexpr int MaxPoints = 100000;
+// A cache holds at most this many points, and a chart's series together
+// this many more; the rest of a damaged one is left out, so that painting
+// it stays quick.
+constexpr int MaxPoints = 20000;
+constexpr qsizetype MaxChartPoints = 100000;
 
 bool on(const XmlScanner &x)
 {
@@ -332,6 +334,17 @@ void DocxChartReader::readSeries(XmlScanner &x, Chart::Plot *plot)
     plot->series.append(series);
 }
 
+qsizetype DocxChartReader::chartPoints(const Chart &chart, const Chart::Plot &reading)
+{
+    qsizetype points = 0;
+    for (const Chart::Series &series : reading.series)
+        points += series.values.size();
+    for (const Chart::Plot &plot : chart.plots)
+        for (const Chart::Series &series : plot.series)
+            points += series.values.size();
+    return points;
+}
+
 void DocxChartReader::readPlot(XmlScanner &x, Chart::Kind kind, Chart *chart)
 {
     Chart::Plot plot;
@@ -357,7 +370,7 @@ void DocxChartReader::readPlot(XmlScanner &x, Chart::Kind kind, Chart *chart)
         } else if (x.is("firstSliceAng")) {
             plot.firstSliceAngle = std::clamp(x.intAttr("val", 0), 0, 360);
         } else if (x.is("ser")) {
-            if (plot.series.size() < 256)
+            if (plot.series.size() < 256 && chartPoints(*chart, plot) < MaxChartPoints)
                 readSeries(x, &plot);
         } else if (x.is("dLbls")) {
             const int l = x.depth();

@@ -48,6 +48,9 @@ private:
     };
     Look readLook(XmlScanner &x);
     void keepParts(const QString &chartPart, richedit::Chart *chart);
+    // The points of the plots read so far and of the one being read.
+    static qsizetype chartPoints(const richedit::Chart &chart,
+                                 const richedit::Chart::Plot &reading);
 
     DocxReader &m_reader;
     QString m_part;

@@ -524,11 +524,17 @@ void DocxStoryWriter::writeText(QStringView text, bool *open)
 
 void DocxStoryWriter::writeObject(const QTextCharFormat &format)
 {
+    const FloatingObject *object =
+        m_writer.document().floatingObject(format.intProperty(ModelProperty::FloatingObjectId));
+    // Comments keep their pictures and text boxes but no drawn shapes:
+    // Word makes none there, and LibreOffice cannot open a file with them.
+    if (object && object->kind != FloatingObject::Kind::Picture &&
+        object->kind != FloatingObject::Kind::TextBox &&
+        m_writer.document().storyKind(m_storyId) == StoryKind::Comment)
+        return;
     if (format.objectType() == QTextFormat::ImageObject) {
         writeInlinePicture(format);
     } else if (format.objectType() == FloatingObjectTextFormat) {
-        const FloatingObject *object =
-            m_writer.document().floatingObject(format.intProperty(ModelProperty::FloatingObjectId));
         // A framed paragraph went out before its anchor's paragraph.
         if (object && !object->paragraphFrame)
             writeFloatingObject(*object);
@@ -639,10 +645,6 @@ void DocxStoryWriter::writeFloatingObject(const FloatingObject &object)
         return;
     case FloatingObject::Kind::Shape:
     case FloatingObject::Kind::Group:
-        // LibreOffice refuses a whole file with a drawn shape in a comment,
-        // and a comment shows none: it is left out there.
-        if (m_writer.document().storyKind(m_storyId) == StoryKind::Comment)
-            return;
         break;
     }
     // Word 2010 and later read the shape; older readers the VML copy of a
