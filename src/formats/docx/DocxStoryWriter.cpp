@@ -526,9 +526,10 @@ void DocxStoryWriter::writeObject(const QTextCharFormat &format)
 {
     const FloatingObject *object =
         m_writer.document().floatingObject(format.intProperty(ModelProperty::FloatingObjectId));
-    // Comments hold pictures only: Word makes no shapes there, and
-    // LibreOffice cannot open a file with shapes in its comments.
+    // Comments keep their pictures and text boxes but no drawn shapes:
+    // Word makes none there, and LibreOffice cannot open a file with them.
     if (object && object->kind != FloatingObject::Kind::Picture &&
+        object->kind != FloatingObject::Kind::TextBox &&
         m_writer.document().storyKind(m_storyId) == StoryKind::Comment)
         return;
     if (format.objectType() == QTextFormat::ImageObject) {
