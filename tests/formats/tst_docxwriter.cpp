@@ -141,11 +141,20 @@ const QByteArray PictureGraphic =
 const QByteArray ShapeUri =
     "<a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\">";
 
+// A theme, kept as it came: charts take their automatic colours from it.
+const QByteArray ThemePart =
+    "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" name=\"T\">"
+    "<a:themeElements><a:clrScheme name=\"C\"><a:accent1><a:srgbClr val=\"4472C4\"/>"
+    "</a:accent1></a:clrScheme></a:themeElements></a:theme>";
+
 // A chart part that refers to its workbook.
 const QByteArray ChartPart =
     "<c:chartSpace xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
-    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><c:chart>"
-    "<c:plotArea><c:pieChart><c:ser><c:val><c:numLit><c:ptCount val=\"2\"/><c:pt idx=\"0\">"
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+    "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><c:chart>"
+    "<c:plotArea><c:pieChart><c:ser><c:spPr><a:solidFill><a:schemeClr val=\"accent1\">"
+    "<a:lumMod val=\"50000\"/></a:schemeClr></a:solidFill></c:spPr><c:val><c:numLit><c:ptCount "
+    "val=\"2\"/><c:pt idx=\"0\">"
     "<c:v>1</c:v></c:pt><c:pt idx=\"1\"><c:v>3</c:v></c:pt></c:numLit></c:val></c:ser>"
     "</c:pieChart></c:plotArea></c:chart><c:externalData r:id=\"rIdBook\"/></c:chartSpace>";
 
@@ -416,6 +425,7 @@ QByteArray richPackage(const QByteArray &png)
         relationship("rIdL", "hyperlink", "https://example.org/a?b=1&amp;c=2", true) +
         relationship("rIdImg", "image", "media/pic.png") +
         relationship("rIdChart", "chart", "charts/chart1.xml") +
+        relationship("rIdTheme", "theme", "theme/theme1.xml") +
         relationship("rIdH1", "header", "header1.xml") +
         relationship("rIdH2", "header", "header2.xml") +
         relationship("rIdF1", "footer", "footer1.xml") +
@@ -451,6 +461,7 @@ QByteArray richPackage(const QByteArray &png)
          {QStringLiteral("word/settings.xml"), settings},
          {QStringLiteral("word/media/pic.png"), png},
          {QStringLiteral("word/charts/chart1.xml"), ChartPart},
+         {QStringLiteral("word/theme/theme1.xml"), ThemePart},
          {QStringLiteral("word/charts/_rels/chart1.xml.rels"),
           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
               relationship("rIdBook", "package", "../embeddings/Book.xlsx") + "</Relationships>"},
@@ -1061,8 +1072,12 @@ void TestDocxWriter::writtenParts()
           "PartName=\"/docProps/core.xml\""})
         QVERIFY2(types.contains(expected), expected);
     QCOMPARE(part(saved, QStringLiteral("word/media/image1.png")), png);
-    // A chart goes back as it came, with its workbook under the id it uses.
-    QCOMPARE(part(saved, QStringLiteral("word/charts/chart1.xml")), ChartPart);
+    // A chart goes back as it came, its theme colours named as the colours
+    // they stand for, with its workbook under the id it uses.
+    QCOMPARE(part(saved, QStringLiteral("word/charts/chart1.xml")),
+             QByteArray(ChartPart).replace(
+                 "<a:schemeClr val=\"accent1\"><a:lumMod val=\"50000\"/></a:schemeClr>",
+                 "<a:srgbClr val=\"4472C4\"><a:lumMod val=\"50000\"/></a:srgbClr>"));
     QVERIFY(types.contains("PartName=\"/word/charts/chart1.xml\" ContentType=\"application/"
                            "vnd.openxmlformats-officedocument.drawingml.chart+xml\""));
     const QByteArray chartRels = part(saved, QStringLiteral("word/charts/_rels/chart1.xml.rels"));
@@ -1071,6 +1086,7 @@ void TestDocxWriter::writtenParts()
                                 "Target=\"chart1-Book.xlsx\""),
              chartRels.constData());
     QCOMPARE(part(saved, QStringLiteral("word/charts/chart1-Book.xlsx")), QByteArray("workbook"));
+    QCOMPARE(part(saved, QStringLiteral("word/theme/theme1.xml")), ThemePart);
 
     const QByteArray document = part(saved, QStringLiteral("word/document.xml"));
     for (const char *expected : {"<w:background w:color=\"FFEEDD\"/>",

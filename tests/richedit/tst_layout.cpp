@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
 #include <QTextTable>
 #include <QXmlStreamReader>
 
@@ -124,6 +125,7 @@ private slots:
     void everyPresetShapeDraws();
     void shapesTurnAndMirrorButTheirTextIsNotMirrored();
     void groupsMapTheirMembersOntoTheirBox();
+    void drawingsStandInTheLinesOfText();
     void chartScalesAreRoundNumbers_data();
     void chartScalesAreRoundNumbers();
     void chartsDrawTheirValues();
@@ -1939,6 +1941,42 @@ void LayoutTest::groupsMapTheirMembersOntoTheirBox()
                                     .arg(got.height())));
         }
     }
+}
+
+// A drawing in a line of text (here of a text box) is drawn where the line
+// puts it, as large as it is.
+void LayoutTest::drawingsStandInTheLinesOfText()
+{
+    Fixture f;
+    paragraph(f.main(), u"anchor"_s);
+    f.layout->layoutAll();
+    FloatingObject dot;
+    dot.kind = FloatingObject::Kind::Shape;
+    dot.geometry.preset = u"ellipse"_s;
+    dot.fill = Qt::red;
+    dot.size = QSize(600, 400);
+    const int id = f.doc.addFloatingObject(dot);
+    FloatingObject box;
+    box.kind = FloatingObject::Kind::TextBox;
+    box.fill = Qt::yellow;
+    box.insets = QMargins();
+    box.textBoxStory = f.doc.createStory(StoryKind::TextBox);
+    QTextCursor c(f.doc.story(box.textBoxStory));
+    c.insertText(u"ab"_s);
+    QTextImageFormat inLine;
+    inLine.setObjectType(QTextFormat::ImageObject);
+    inLine.setWidth(600);
+    inLine.setHeight(400);
+    inLine.setProperty(ModelProperty::FloatingObjectId, id);
+    c.insertText(QString(QChar::ObjectReplacementCharacter), inLine);
+    PathCanvas canvas;
+    ObjectPainter(&canvas, f.layout, f.layout->page(0)).paint(box, QRectF(1000, 1000, 4000, 2000));
+    QCOMPARE(canvas.fillColors, QList<QColor>({Qt::yellow, Qt::red}));
+    const QRectF drawn = canvas.filled[1].boundingRect();
+    QVERIFY2(std::abs(drawn.width() - 600) < 1 && std::abs(drawn.height() - 400) < 1,
+             qPrintable(u"%1 %2"_s.arg(drawn.width()).arg(drawn.height())));
+    // After the text, on the first line.
+    QVERIFY(drawn.left() > 1000 && drawn.top() >= 1000 && drawn.bottom() < 1000 + 1000);
 }
 
 void LayoutTest::chartScalesAreRoundNumbers_data()

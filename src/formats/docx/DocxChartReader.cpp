@@ -6,6 +6,7 @@
 #include "XmlScanner.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 namespace formats {
 
 using namespace richedit;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -81,14 +83,44 @@ std::shared_ptr<const Chart> DocxChartReader::read(const XmlScanner &x)
     }
     // Only a part any XML reader takes is written back; the chart shows
     // either way.
-    QXmlStreamReader check(bytes);
-    while (!check.atEnd())
-        check.readNext();
-    if (!check.hasError()) {
-        chart->part = bytes;
+    const QByteArray kept = themeColorsNamed(bytes);
+    if (!kept.isEmpty()) {
+        chart->part = kept;
         keepParts(r.target, chart.get());
     }
     return chart;
+}
+
+QByteArray DocxChartReader::themeColorsNamed(const QByteArray &part) const
+{
+    // The part as it is, but with the theme's colours (a:schemeClr) named
+    // as the colours they stand for, so that the chart looks the same in a
+    // package with another theme or none; only those tags change. Empty
+    // when the part is no sound XML.
+    static const QRegularExpression start(
+        QStringLiteral(R"(<([A-Za-z_][\w.-]*:)?schemeClr(\s+)val\s*=\s*(["'])([^"']*)\3)"));
+    static const QRegularExpression end(QStringLiteral(R"(</([A-Za-z_][\w.-]*:)?schemeClr\s*>)"));
+    QString text = QString::fromUtf8(part);
+    QString named;
+    named.reserve(text.size());
+    qsizetype at = 0;
+    for (auto it = start.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QColor c = m_reader.theme().color(m.capturedView(4));
+        if (!c.isValid())
+            c = Qt::black;
+        named += QStringView(text).sliced(at, m.capturedStart() - at);
+        named += u'<' + m.captured(1) + u"srgbClr"_s + m.captured(2) + u"val=\""_s +
+                 c.name(QColor::HexRgb).mid(1).toUpper() + u'"';
+        at = m.capturedEnd();
+    }
+    named += QStringView(text).sliced(at);
+    named.replace(end, QStringLiteral("</\\1srgbClr>"));
+    const QByteArray out = named.toUtf8();
+    QXmlStreamReader check(out);
+    while (!check.atEnd())
+        check.readNext();
+    return check.hasError() ? QByteArray() : out;
 }
 
 void DocxChartReader::keepParts(const QString &chartPart, Chart *chart)

@@ -47,6 +47,7 @@ private:
         bool lineStated = false;
     };
     Look readLook(XmlScanner &x);
+    QByteArray themeColorsNamed(const QByteArray &part) const;
     void keepParts(const QString &chartPart, richedit::Chart *chart);
     // The points of the plots read so far and of the one being read.
     static qsizetype chartPoints(const richedit::Chart &chart,

@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QXmlStreamReader>
 
 namespace formats {
 
@@ -113,6 +114,12 @@ void DocxReader::readTheme(const QString &part)
     QByteArray bytes;
     if (!readPart(part, &bytes))
         return;
+    // Kept to be written back where any XML reader takes it.
+    QXmlStreamReader check(bytes);
+    while (!check.atEnd())
+        check.readNext();
+    if (!check.hasError())
+        m_settings.theme = bytes;
     XmlScanner x(bytes);
     // Only a:majorFont/a:latin, a:minorFont/a:latin and the colour
     // scheme's slots matter here.

@@ -1394,19 +1394,14 @@ void DocxStoryReader::readDrawing(const QTextCharFormat &format)
         object.frame = QRect();
         if (object.kind == FloatingObject::Kind::Group && object.childSpace.isEmpty())
             object.childSpace = QRect(QPoint(0, 0), object.size);
-        const QString imageId = object.imageId;
-        if (object.kind == FloatingObject::Kind::Picture && imageId.isEmpty())
+        if (object.kind == FloatingObject::Kind::Picture && object.imageId.isEmpty())
             continue; // no picture that can be read, or nothing we draw
         if (object.kind == FloatingObject::Kind::Group && object.children.empty())
             continue;
-        const bool picture = object.kind == FloatingObject::Kind::Picture && object.rotation == 0 &&
-                             !object.flipHorizontal && !object.flipVertical;
-        if (inlined && (picture || m_storyId == MainStoryId)) {
+        if (inlined) {
             insertInline(format, object);
             continue;
         }
-        if (inlined)
-            object.wrap = WrapType::TopAndBottom;
         QTextCharFormat f = format;
         f.setObjectType(FloatingObjectTextFormat);
         f.setProperty(ModelProperty::FloatingObjectId,
@@ -1427,18 +1422,14 @@ void DocxStoryReader::readPicture(const QTextCharFormat &format)
         return;
     if (object.kind == FloatingObject::Kind::Group && object.children.empty())
         return;
-    const bool plainPicture =
-        picture && object.rotation == 0 && !object.flipHorizontal && !object.flipVertical;
-    if (!drawing.absolute && (plainPicture || m_storyId == MainStoryId)) {
+    if (!drawing.absolute) {
         insertInline(format, object);
         return;
     }
-    // Without a wrap of its own a placed shape stands over or under the
-    // text; one in the line takes lines of its own, as a drawing's does.
-    object.wrap = drawing.wrap       ? *drawing.wrap
-                  : drawing.behind   ? WrapType::BehindText
-                  : drawing.absolute ? WrapType::InFrontOfText
-                                     : WrapType::TopAndBottom;
+    // Without a wrap of its own a placed shape stands over or under the text.
+    object.wrap = drawing.wrap     ? *drawing.wrap
+                  : drawing.behind ? WrapType::BehindText
+                                   : WrapType::InFrontOfText;
     QTextCharFormat f = format;
     f.setObjectType(FloatingObjectTextFormat);
     f.setProperty(ModelProperty::FloatingObjectId, m_reader.document()->addFloatingObject(object));

@@ -448,6 +448,12 @@ QByteArray DocxWriter::write()
     }
     addPart(u"word/settings.xml"_s, wml + u"settings+xml"_s, settingsPart());
     relationship(MainPart, u"settings"_s, u"word/settings.xml"_s);
+    if (!m_doc.settings().theme.isEmpty()) {
+        addPart(u"word/theme/theme1.xml"_s,
+                u"application/vnd.openxmlformats-officedocument.theme+xml"_s,
+                m_doc.settings().theme);
+        relationship(MainPart, u"theme"_s, u"word/theme/theme1.xml"_s);
+    }
     addPart(u"docProps/core.xml"_s, u"application/vnd.openxmlformats-package.core-properties+xml"_s,
             corePart());
     addPart(u"docProps/app.xml"_s,

@@ -80,6 +80,22 @@ void ObjectPainter::paint(const FloatingObject &object, const QRectF &rect) cons
     m_canvas->restore();
 }
 
+void ObjectPainter::paintInLine(int objectId, const QRectF &rect) const
+{
+    constexpr int MaxDepth = 8;
+    const FloatingObject *object = m_layout->model()->floatingObject(objectId);
+    if (!object || m_depth >= MaxDepth)
+        return;
+    ++m_depth;
+    paint(*object, rect);
+    --m_depth;
+}
+
+LinePainter::DrawObject ObjectPainter::drawings() const
+{
+    return [this](int id, const QRectF &rect) { paintInLine(id, rect); };
+}
+
 void ObjectPainter::paintPicture(const FloatingObject &object, const QRectF &rect) const
 {
     const RichEditDocument *model = m_layout->model();
@@ -125,7 +141,7 @@ void ObjectPainter::paintText(const FloatingObject &object, const QRectF &rect,
         fit.scale(area.width() / box->naturalWidth(), area.height() / box->height());
         m_canvas->save();
         m_canvas->transform(fit);
-        box->draw(m_canvas, QPointF(0, 0));
+        box->draw(m_canvas, QPointF(0, 0), drawings());
         m_canvas->restore();
         return;
     }
@@ -143,7 +159,7 @@ void ObjectPainter::paintText(const FloatingObject &object, const QRectF &rect,
         if (!object.paragraphFrame)
             m_canvas->clipRect(rect);
         m_canvas->transform(turn);
-        box->draw(m_canvas, QPointF(0, 0));
+        box->draw(m_canvas, QPointF(0, 0), drawings());
         m_canvas->restore();
         return;
     }
@@ -160,7 +176,7 @@ void ObjectPainter::paintText(const FloatingObject &object, const QRectF &rect,
     m_canvas->save();
     if (!object.paragraphFrame)
         m_canvas->clipRect(rect);
-    box->draw(m_canvas, QPointF(area.left(), y));
+    box->draw(m_canvas, QPointF(area.left(), y), drawings());
     m_canvas->restore();
 }
 

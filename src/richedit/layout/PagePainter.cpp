@@ -126,7 +126,9 @@ void PagePainter::paintHeaderFooter(PageCanvas *canvas, const LayoutPage &page,
         canvas->save();
         if (options.activeStory == MainStoryId || options.activeStory != story)
             canvas->setOpacity(options.activeStory == MainStoryId ? 1.0 : 0.45);
-        box->draw(canvas, QPointF(s.margins.left, y));
+        const ObjectPainter drawings(canvas, m_layout, page);
+        box->draw(canvas, QPointF(s.margins.left, y),
+                  [&drawings](int id, const QRectF &rect) { drawings.paintInLine(id, rect); });
         canvas->restore();
     }
 }
@@ -152,8 +154,10 @@ void PagePainter::paintNotes(PageCanvas *canvas, const LayoutPage &page,
         separator(page.endnotes.front().second - FootnoteSeparatorHeight);
     if (!page.footnotes.empty())
         separator(page.bodyRect.bottom() - page.footnoteHeight);
+    const ObjectPainter drawings(canvas, m_layout, page);
     for (const PaginatedLayout::NotePlace &note : m_layout->notePlaces(page))
-        note.box->draw(canvas, note.origin);
+        note.box->draw(canvas, note.origin,
+                       [&drawings](int id, const QRectF &rect) { drawings.paintInLine(id, rect); });
     canvas->restore();
 }
 
@@ -167,10 +171,8 @@ void PagePainter::paintLines(PageCanvas *canvas, const LayoutPage &page,
 {
     LinePainter lines(canvas, &m_layout->model()->images());
     const ObjectPainter drawings(canvas, m_layout, page);
-    lines.setObjectPainter([&](int id, const QRectF &rect) {
-        if (const FloatingObject *o = m_layout->model()->floatingObject(id))
-            drawings.paint(*o, rect);
-    });
+    lines.setObjectPainter(
+        [&drawings](int id, const QRectF &rect) { drawings.paintInLine(id, rect); });
     const bool clipped = !options.area.isEmpty();
     const RichEditDocument *model = m_layout->model();
     // Page number fields in the text show this page's values.

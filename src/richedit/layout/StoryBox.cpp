@@ -295,16 +295,19 @@ QString StoryBox::text() const
     return lines.join(u'\n');
 }
 
-void StoryBox::draw(PageCanvas *canvas, const QPointF &origin) const
+void StoryBox::draw(PageCanvas *canvas, const QPointF &origin,
+                    const LinePainter::DrawObject &drawings) const
 {
-    draw(canvas, origin, {}, QColor());
+    draw(canvas, origin, {}, QColor(), drawings);
 }
 
 void StoryBox::draw(PageCanvas *canvas, const QPointF &origin,
-                    const QList<std::pair<int, int>> &ranges, const QColor &highlight) const
+                    const QList<std::pair<int, int>> &ranges, const QColor &highlight,
+                    const LinePainter::DrawObject &drawings) const
 {
     CellPainter::paint(canvas, m_cells, origin);
-    const LinePainter lines(canvas, &m_model->images());
+    LinePainter lines(canvas, &m_model->images());
+    lines.setObjectPainter(drawings);
     for (const Block &b : m_blocks) {
         QList<QTextLayout::FormatRange> local;
         for (const auto &[start, end] : ranges) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LayoutPage.h"
+#include "LinePainter.h"
 #include "richedit/model/ListTable.h"
 
 #include <QPointF>
@@ -47,10 +48,13 @@ public:
     qreal naturalWidth() const { return m_naturalWidth; }
     // The text as shown, paragraphs separated by newlines.
     QString text() const;
-    void draw(PageCanvas *canvas, const QPointF &origin) const;
+    // Drawings standing in its lines are drawn by `drawings`, or shown as
+    // grey boxes without it.
+    void draw(PageCanvas *canvas, const QPointF &origin,
+              const LinePainter::DrawObject &drawings = {}) const;
     // Draws with the story ranges [start, end) highlighted.
     void draw(PageCanvas *canvas, const QPointF &origin, const QList<std::pair<int, int>> &ranges,
-              const QColor &highlight) const;
+              const QColor &highlight, const LinePainter::DrawObject &drawings = {}) const;
     // The caret's box for a story position, in box coordinates.
     QRectF caretRect(int position) const;
     // The story position nearest to a point in box coordinates.

@@ -65,6 +65,9 @@ struct DocumentSettings
     ProtectionSettings protection;
     EncryptionSettings encryption;
     DocumentProperties properties;
+    // The theme part (colours, fonts, effects) as read, written back as it
+    // came: charts take their automatic colours from it.
+    QByteArray theme;
     bool operator==(const DocumentSettings &) const = default;
 };
 

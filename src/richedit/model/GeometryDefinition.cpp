@@ -90,7 +90,7 @@ GeometryDefinition::Operand GeometryDefinition::operand(QStringView token)
     return {0, slot(token.toString())};
 }
 
-bool GeometryDefinition::compile(const QString &name, const QString &formula,
+void GeometryDefinition::compile(const QString &name, const QString &formula,
                                  std::vector<Step> *steps)
 {
     static const struct
@@ -122,7 +122,6 @@ bool GeometryDefinition::compile(const QString &name, const QString &formula,
     }
     step.target = slot(name);
     steps->push_back(step);
-    return true;
 }
 
 bool GeometryDefinition::addAdjust(const QString &name, const QString &formula)
@@ -130,7 +129,8 @@ bool GeometryDefinition::addAdjust(const QString &name, const QString &formula)
     if (m_adjusts.size() + m_guides.size() >= MaxGuides)
         return false;
     m_adjusts.append({name, formula});
-    return compile(name, formula, &m_adjustSteps);
+    compile(name, formula, &m_adjustSteps);
+    return true;
 }
 
 bool GeometryDefinition::addGuide(const QString &name, const QString &formula)
@@ -138,7 +138,8 @@ bool GeometryDefinition::addGuide(const QString &name, const QString &formula)
     if (m_adjusts.size() + m_guides.size() >= MaxGuides)
         return false;
     m_guides.append({name, formula});
-    return compile(name, formula, &m_guideSteps);
+    compile(name, formula, &m_guideSteps);
+    return true;
 }
 
 bool GeometryDefinition::addPath(const Path &path)

@@ -158,7 +158,7 @@ private:
         int count = 0;
     };
 
-    bool compile(const QString &name, const QString &formula, std::vector<Step> *steps);
+    void compile(const QString &name, const QString &formula, std::vector<Step> *steps);
     Operand operand(QStringView token);
     int slot(const QString &name);
     static double run(const Step &step, const std::vector<double> &values);
