@@ -920,16 +920,19 @@ void TestFormats::docxSymbolCharacters()
 void TestFormats::docxFormCheckBoxesShowTheirBox()
 {
     // Word draws a form check box's box; its state is the one set, else its default.
-    const auto box = [](const char *state) {
+    // Word also saves boxes without a result part.
+    const auto box = [](const char *state, bool result = true) {
         return QByteArray("<w:r><w:fldChar w:fldCharType=\"begin\"><w:ffData><w:checkBox>") +
                state +
                "</w:checkBox></w:ffData></w:fldChar></w:r><w:r><w:instrText> FORMCHECKBOX "
-               "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r>"
-               "<w:fldChar w:fldCharType=\"end\"/></w:r>";
+               "</w:instrText></w:r>" +
+               (result ? "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" : "") +
+               "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
     };
     const QByteArray p = "<w:p>" + box("<w:default w:val=\"0\"/>") +
                          box("<w:default w:val=\"1\"/>") +
-                         box("<w:default w:val=\"1\"/><w:checked w:val=\"0\"/>") + "</w:p>";
+                         box("<w:default w:val=\"1\"/><w:checked w:val=\"0\"/>") +
+                         box("<w:default w:val=\"1\"/>", false) + "</w:p>";
     QTemporaryDir dir;
     RichEditDocument d;
     QString error;
@@ -937,8 +940,8 @@ void TestFormats::docxFormCheckBoxesShowTheirBox()
                  writeFile(dir, u"boxes.docx"_s, package({{u"word/document.xml"_s, body(p)}})), &d,
                  &error),
              qPrintable(error));
-    QCOMPARE(mainText(d), u"\u2610\u2612\u2610"_s);
-    QCOMPARE(d.fields().size(), 3);
+    QCOMPARE(mainText(d), u"\u2610\u2612\u2610\u2612"_s);
+    QCOMPARE(d.fields().size(), 4);
 }
 
 // VML shapes map onto the preset geometries, groups onto their

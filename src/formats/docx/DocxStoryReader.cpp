@@ -632,9 +632,16 @@ void DocxStoryReader::readRun(const Paragraph &p)
                 text(SymbolFontText::toUnicode(m_x.attr("font").toString(),
                                                QString(QChar(char16_t(code)))));
         } else if (n == u"fldChar") {
-            // A form check box shows its box, which Word draws for it.
-            if (const int box = readFieldChar(); box >= 0)
-                text(QString(QChar(box ? 0x2612 : 0x2610)));
+            // A form check box shows its box, which Word draws for it, also
+            // when the field was saved without a result.
+            const auto showBox = [&](int box) {
+                if (box >= 0)
+                    text(QString(QChar(box ? 0x2612 : 0x2610)));
+            };
+            if (m_x.attr("fldCharType") == u"end" && !m_fields.isEmpty() &&
+                !m_fields.last().inResult && m_fields.last().checkBox >= 0)
+                showBox(startFieldResult());
+            showBox(readFieldChar());
         } else if (n == u"drawing") {
             if (!inFieldInstruction())
                 readDrawing(contextFormat(effective()));
@@ -691,16 +698,8 @@ int DocxStoryReader::readFieldChar()
             m_fields.append(state);
         }
     } else if (type == u"separate") {
-        if (!m_fields.isEmpty() && !m_fields.last().inResult) {
-            Field field;
-            field.instruction = m_fields.last().instruction;
-            field.parent = enclosingField();
-            FieldState &f = m_fields.last();
-            f.inResult = true;
-            f.id = m_reader.document()->addField(field);
-            if (field.instruction.trimmed().startsWith(u"FORMCHECKBOX"))
-                return f.checkBox;
-        }
+        if (!m_fields.isEmpty() && !m_fields.last().inResult)
+            return startFieldResult();
     } else if (type == u"end") {
         if (!m_fields.isEmpty()) {
             const FieldState f = m_fields.takeLast();
@@ -712,6 +711,17 @@ int DocxStoryReader::readFieldChar()
         }
     }
     return -1;
+}
+
+int DocxStoryReader::startFieldResult()
+{
+    Field field;
+    field.instruction = m_fields.last().instruction;
+    field.parent = enclosingField();
+    FieldState &f = m_fields.last();
+    f.inResult = true;
+    f.id = m_reader.document()->addField(field);
+    return field.instruction.trimmed().startsWith(u"FORMCHECKBOX") ? f.checkBox : -1;
 }
 
 void DocxStoryReader::readCheckBox(FieldState *state)

@@ -65,6 +65,8 @@ private:
     void readRun(const Paragraph &p);
     // Reads a w:fldChar; a check box field's separator gives its state (else -1).
     int readFieldChar();
+    // Opens the result of the innermost field; a form check box's state, or -1.
+    int startFieldResult();
     void readCheckBox(FieldState *state);
     void readTable();
     void readDrawing(const QTextCharFormat &format);
