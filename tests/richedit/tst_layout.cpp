@@ -1,3 +1,4 @@
+#include "richedit/layout/BlockShaper.h"
 #include "richedit/layout/ChartPainter.h"
 #include "richedit/layout/DisplayFormats.h"
 #include "richedit/layout/ObjectPainter.h"
@@ -787,6 +788,36 @@ void LayoutTest::tabStopsCountFromTheMargin()
     const QTextLayout *bl = f.main()->findBlock(beyond).layout();
     QCOMPARE(bl->lineCount(), 1);
     QVERIFY(qAbs(bl->lineAt(0).cursorToX(15) - (right + 900)) < 20);
+
+    // A contents entry: label, hanging indent (also past a stop set before
+    // it) and a page number on the right, on a justified second line too.
+    const QString entry =
+        QStringLiteral("\tB.\tIssues relating to the use of the Internet, including "
+                       "spam, network security, and cybercrime\t27");
+    const int toc = paragraph(f.main(), entry);
+    c.setPosition(toc);
+    QTextBlockFormat tf = c.blockFormat();
+    tf.setLeftMargin(indent + 900);
+    tf.setTextIndent(-900);
+    tf.setAlignment(Qt::AlignJustify);
+    tf.setRightMargin(723);
+    tf.setTabPositions({QTextOption::Tab(indent + 360, QTextOption::LeftTab),
+                        QTextOption::Tab(right + 900, QTextOption::RightTab)});
+    c.setBlockFormat(tf);
+    f.layout->layoutAll();
+    const QTextBlock tb = f.main()->findBlock(toc);
+    QCOMPARE(tb.layout()->lineCount(), 2);
+    const QTextLine label = BlockShaper::line(tb, 0);
+    QVERIFY2(qAbs(label.cursorToX(4) - (indent + 900)) < 1,
+             qPrintable(QString::number(label.cursorToX(4))));
+    const QTextLine later = BlockShaper::line(tb, 1);
+    // Painted there too: Qt measures the tab again when painting, after
+    // the justified line before has stretched.
+    const QList<QGlyphRun> number = later.glyphRuns(entry.size() - 2, 2);
+    QVERIFY(!number.isEmpty());
+    const QPointF two = number.first().positions().first();
+    QVERIFY2(two.x() < right + 900 - 100 && two.x() > right + 900 - 400,
+             qPrintable(QString::number(two.x())));
 }
 
 void LayoutTest::paragraphGoingOnInAWiderColumnStaysInItsOwn()

@@ -24,6 +24,10 @@ class ShapeData : public QTextBlockUserData
 {
 public:
     ShapedBlock shape;
+    // A paragraph whose first line starts elsewhere than the others counts
+    // the later lines' tab stops from their own indent.
+    std::optional<QTextOption> firstLine;
+    std::optional<QTextOption> laterLines;
 };
 
 ShapeData *dataOf(const QTextBlock &block)
@@ -350,6 +354,20 @@ const ShapedBlock *BlockShaper::cached(const QTextBlock &block, qreal width, qre
     return &data->shape;
 }
 
+QTextLine BlockShaper::line(const QTextBlock &block, int index)
+{
+    QTextLayout *layout = block.layout();
+    if (const ShapeData *data = dataOf(block); data && data->laterLines)
+        layout->setTextOption(index == 0 ? *data->firstLine : *data->laterLines);
+    return layout->lineAt(index);
+}
+
+QTextLine BlockShaper::lineAt(const QTextBlock &block, int offset)
+{
+    const QTextLine found = block.layout()->lineForTextPosition(offset);
+    return found.isValid() ? line(block, found.lineNumber()) : found;
+}
+
 const ShapedBlock *BlockShaper::current(const QTextBlock &block)
 {
     const ShapeData *data = dataOf(block);
@@ -410,8 +428,8 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
     option.setTextDirection(f.layoutDirection());
     // Tab stops count from the text area's edge, as word processors measure
     // them; Qt measures them from where a line starts, so they are set from
-    // the paragraph's indent (its first line's when that differs, as tabs
-    // mostly follow a hanging label). A hanging indent is a stop of its own.
+    // the line's indent. A hanging indent is a stop of the first line, also
+    // past stops set before it.
     const qreal first = firstLineIndent(block);
     const qreal left = leftIndent(block);
     const qreal right = rightIndent(block);
@@ -424,18 +442,30 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
     QTextBlockFormat stops = f;
     if (tabbed && first < left) {
         QList<QTextOption::Tab> tabs = f.tabPositions();
-        if (std::none_of(tabs.cbegin(), tabs.cend(), [&](const QTextOption::Tab &t) {
-                return t.position > first && t.position < left;
-            })) {
+        if (std::none_of(tabs.cbegin(), tabs.cend(),
+                         [&](const QTextOption::Tab &t) { return t.position == left; })) {
             tabs.append(QTextOption::Tab(left, QTextOption::LeftTab));
             stops.setTabPositions(tabs);
         }
     }
     // The document's default tab distance travels in its default text option.
     const qreal defaultTab = block.document()->defaultTextOption().tabStopDistance();
-    if (tabbed)
+    data->firstLine.reset();
+    data->laterLines.reset();
+    if (tabbed) {
         applyTabStops(&option, stops, defaultTab > 0 ? defaultTab : 720, tabOrigin,
                       std::max<qreal>(width, 1) - tabOrigin);
+        if (!rtl && first != left) {
+            // Qt measures tabs from each line's start, so the later lines
+            // get the stops counted from their indent. The hanging indent's
+            // own stop is the first line's only.
+            QTextOption later = option;
+            applyTabStops(&later, f, defaultTab > 0 ? defaultTab : 720, left,
+                          std::max<qreal>(width, 1) - left);
+            data->firstLine = option;
+            data->laterLines = later;
+        }
+    }
     layout->setTextOption(option);
     const QList<QTextLayout::FormatRange> shown = DisplayFormats::formats(model, block);
     if (!shown.isEmpty() || !layout->formats().isEmpty())
@@ -452,67 +482,88 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
             ? gridPitch
             : 0;
     const RunMetrics metrics(block, !layout->formats().isEmpty());
-    qreal y = 0;
     qreal farthestTab = 0;
     if (tabbed) {
         for (const QTextOption::Tab &t : f.tabPositions())
             farthestTab = std::max(farthestTab, t.position);
     }
-    layout->beginLayout();
-    for (int i = 0;; ++i) {
-        QTextLine line = layout->createLine();
-        if (!line.isValid())
-            break;
-        const qreal indent = i == 0 ? first : left;
-        const qreal lowest = rtl ? right : indent;
-        const qreal highest = width - (rtl ? indent : right);
-        qreal x = lowest;
-        qreal w = std::max<qreal>(1, highest - lowest);
-        // Filled at the start of the line, where Qt also measures the tabs
-        // it paints from; placed after.
-        const QPointF filledAt(rtl ? x : 0, y);
-        line.setPosition(filledAt);
-        line.setLineWidth(w);
-        // A tab stop past the right indent still takes the text after its
-        // tab, as in word processors: a line that would break at such a
-        // tab reaches out to the stop instead.
-        if (!rtl && farthestTab > x + w && breaksAtTab(line, text)) {
-            w = farthestTab - x;
+    const auto layLines = [&] {
+        s.lineTop.clear();
+        s.lineHeight.clear();
+        layout->setTextOption(option);
+        qreal y = 0;
+        layout->beginLayout();
+        for (int i = 0;; ++i) {
+            if (i == 1 && data->laterLines)
+                layout->setTextOption(*data->laterLines);
+            QTextLine line = layout->createLine();
+            if (!line.isValid())
+                break;
+            const qreal indent = i == 0 ? first : left;
+            const qreal lowest = rtl ? right : indent;
+            const qreal highest = width - (rtl ? indent : right);
+            qreal x = lowest;
+            qreal w = std::max<qreal>(1, highest - lowest);
+            // Filled at the start of the line, where Qt also measures the tabs
+            // it paints from; placed after.
+            const QPointF filledAt(rtl ? x : 0, y);
+            line.setPosition(filledAt);
             line.setLineWidth(w);
-        }
-        auto [ascent, descent] = metrics.of(line);
-        qreal h = lineBoxHeight(line, ascent + descent, f, fontGap, pitch, metrics.textPart(line));
-        if (spanAt) {
-            // Objects may narrow the line or push it below them; the line's
-            // height may change with its width, so settle it in a few steps.
-            for (int attempt = 0; attempt < 8; ++attempt) {
-                const LineSpan span = spanAt(y, h);
-                if (span.pushDown > 0) {
-                    y += span.pushDown;
-                    continue;
-                }
-                const qreal spanLeft = std::max(span.x, x);
-                const qreal spanRight = std::min(span.x + span.width, highest);
-                const qreal nw = std::max<qreal>(1, spanRight - spanLeft);
-                if (spanLeft == x && nw == w)
-                    break;
-                x = spanLeft;
-                w = nw;
-                line.setPosition(QPointF(rtl ? x : 0, y));
+            // A tab stop past the right indent still takes the text after its
+            // tab, as in word processors: a line that would break at such a
+            // tab reaches out to the stop instead.
+            if (!rtl && farthestTab > x + w && breaksAtTab(line, text)) {
+                w = farthestTab - x;
                 line.setLineWidth(w);
-                std::tie(ascent, descent) = metrics.of(line);
-                h = lineBoxHeight(line, ascent + descent, f, fontGap, pitch,
-                                  metrics.textPart(line));
             }
+            auto [ascent, descent] = metrics.of(line);
+            qreal h =
+                lineBoxHeight(line, ascent + descent, f, fontGap, pitch, metrics.textPart(line));
+            if (spanAt) {
+                // Objects may narrow the line or push it below them; the line's
+                // height may change with its width, so settle it in a few steps.
+                for (int attempt = 0; attempt < 8; ++attempt) {
+                    const LineSpan span = spanAt(y, h);
+                    if (span.pushDown > 0) {
+                        y += span.pushDown;
+                        continue;
+                    }
+                    const qreal spanLeft = std::max(span.x, x);
+                    const qreal spanRight = std::min(span.x + span.width, highest);
+                    const qreal nw = std::max<qreal>(1, spanRight - spanLeft);
+                    if (spanLeft == x && nw == w)
+                        break;
+                    x = spanLeft;
+                    w = nw;
+                    line.setPosition(QPointF(rtl ? x : 0, y));
+                    line.setLineWidth(w);
+                    std::tie(ascent, descent) = metrics.of(line);
+                    h = lineBoxHeight(line, ascent + descent, f, fontGap, pitch,
+                                      metrics.textPart(line));
+                }
+            }
+            // Extra line spacing goes above the text, as word processors do:
+            // the baseline sits the text's descent above the line box's foot.
+            line.setPosition(QPointF(x, y + h - descent - line.ascent()));
+            s.lineTop.push_back(y);
+            s.lineHeight.push_back(h);
+            y += h;
         }
-        // Extra line spacing goes above the text, as word processors do:
-        // the baseline sits the text's descent above the line box's foot.
-        line.setPosition(QPointF(x, y + h - descent - line.ascent()));
-        s.lineTop.push_back(y);
-        s.lineHeight.push_back(h);
-        y += h;
+        layout->endLayout();
+    };
+    layLines();
+    // Qt measures a line's tabs from the start of the text item the line
+    // begins in, less that item's advances on the line before, which
+    // count that line's justification: the tabs of a line after a justified
+    // one would land too far right. Lines that begin items of their own are
+    // measured from their start.
+    if (tabbed && (option.alignment() & Qt::AlignJustify) && layout->lineCount() > 1) {
+        QList<QTextLayout::FormatRange> bounded = layout->formats();
+        for (int i = 1; i < layout->lineCount(); ++i)
+            bounded.append({layout->lineAt(i).textStart(), 0, QTextCharFormat()});
+        layout->setFormats(bounded);
+        layLines();
     }
-    layout->endLayout();
     return s;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include <functional>
 #include <vector>
 
-class QTextLine;
 class QFont;
 
 namespace richedit {
@@ -60,6 +60,13 @@ public:
     // The lines the block was last shaped into, when still valid for its
     // text; a paragraph continuing on another page keeps them.
     static const ShapedBlock *current(const QTextBlock &block);
+    // Line `index` of the block, or the line holding the block's `offset`,
+    // with its own tab stops in force: Qt measures tabs again whenever a line
+    // is drawn or hit-tested, and a hanging paragraph's first line counts
+    // them from another indent than the rest. Lines of shaped blocks are
+    // taken through these.
+    static QTextLine line(const QTextBlock &block, int index);
+    static QTextLine lineAt(const QTextBlock &block, int offset);
     // The cached shape, or null when the block needs shaping.
     static const ShapedBlock *cached(const QTextBlock &block, qreal width, qreal gridPitch = 0);
 

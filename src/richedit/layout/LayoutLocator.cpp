@@ -1,5 +1,6 @@
 #include "LayoutLocator.h"
 
+#include "BlockShaper.h"
 #include "PaginatedLayout.h"
 
 #include <QTextLayout>
@@ -27,8 +28,7 @@ LayoutLocator::Place LayoutLocator::caret(int position) const
             const int blockPos = l.block.position();
             if (position < blockPos || position >= blockPos + l.block.length())
                 continue;
-            const QTextLayout *tl = l.block.layout();
-            const QTextLine line = tl->lineForTextPosition(position - blockPos);
+            const QTextLine line = BlockShaper::lineAt(l.block, position - blockPos);
             if (!line.isValid() || line.lineNumber() < l.firstLine ||
                 line.lineNumber() >= l.firstLine + l.lineCount)
                 continue;
@@ -89,7 +89,7 @@ int LayoutLocator::nearest(int page, const QPointF &point, int direction) const
     }
     if (!best)
         return -1;
-    const QTextLine line = best->block.layout()->lineAt(bestLine);
+    const QTextLine line = BlockShaper::line(best->block, bestLine);
     const int offset = line.xToCursor(point.x() - best->offset.x());
     return best->block.position() + offset;
 }

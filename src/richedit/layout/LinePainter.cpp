@@ -1,5 +1,6 @@
 #include "LinePainter.h"
 
+#include "BlockShaper.h"
 #include "LayoutDevice.h"
 
 #include "PageCanvas.h"
@@ -97,7 +98,7 @@ void LinePainter::drawBlock(const QTextBlock &block, const QPointF &offset, int 
     const std::vector<Run> runs = painted(std::move(pieces));
     const QString text = block.text();
     for (int i = first; i < first + count; ++i)
-        drawLine(layout->lineAt(i), text, runs, offset, highlights, substitutes);
+        drawLine(BlockShaper::line(block, i), text, runs, offset, highlights, substitutes);
 }
 
 std::vector<LinePainter::Run> LinePainter::overlay(const std::vector<Run> &pieces,

@@ -1,5 +1,6 @@
 #include "PagePainter.h"
 
+#include "BlockShaper.h"
 #include "CellPainter.h"
 #include "ParagraphBorders.h"
 
@@ -277,9 +278,8 @@ void PagePainter::paintWavyMarks(PageCanvas *canvas, const PlacedLines &l, const
     pen.setWidthF(1.0);
     constexpr qreal halfWave = 30;
     constexpr qreal height = 22;
-    const QTextLayout *layout = l.block.layout();
     for (int i = l.firstLine; i < l.firstLine + l.lineCount; ++i) {
-        const QTextLine line = layout->lineAt(i);
+        const QTextLine line = BlockShaper::line(l.block, i);
         const int lineEnd = line.textStart() + line.textLength();
         const qreal y = l.offset.y() + line.y() + line.ascent() + line.descent() * 0.6;
         for (const TextMarks::Mark &m : std::as_const(found)) {
@@ -307,9 +307,10 @@ void PagePainter::paintTabLeaders(PageCanvas *canvas, const PlacedLines &l)
     const QVariantList leaders = bf.property(ModelProperty::TabLeaders).toList();
     const QList<QTextOption::Tab> stops = bf.tabPositions();
     const QString text = l.block.text();
-    const QTextLayout *layout = l.block.layout();
+    const qreal left = BlockShaper::leftIndent(l.block);
+    const qreal hanging = BlockShaper::firstLineIndent(l.block) < left ? left : -1;
     for (int i = l.firstLine; i < l.firstLine + l.lineCount; ++i) {
-        const QTextLine line = layout->lineAt(i);
+        const QTextLine line = BlockShaper::line(l.block, i);
         for (int c = line.textStart(); c < line.textStart() + line.textLength(); ++c) {
             if (text[c] != u'\t')
                 continue;
@@ -317,11 +318,14 @@ void PagePainter::paintTabLeaders(PageCanvas *canvas, const PlacedLines &l)
             const qreal x1 = line.cursorToX(c + 1);
             if (x1 - x0 < 120)
                 continue;
-            // The stop the tab went to: the first past where it starts,
-            // counted from the line's start as the lines were made.
+            // The stop the tab went to: the first past where it starts; on
+            // a hanging paragraph's first line the indent is one, leaderless.
             qsizetype stop = 0;
-            while (stop < stops.size() && stops[stop].position + line.x() <= x0 + 1)
+            while (stop < stops.size() && stops[stop].position <= x0 + 1)
                 ++stop;
+            if (i == 0 && hanging > x0 + 1 &&
+                (stop >= stops.size() || hanging < stops[stop].position))
+                continue;
             if (stop >= stops.size() || stop >= leaders.size())
                 continue;
             const auto leader = TabLeader(leaders[stop].toInt());
@@ -356,7 +360,7 @@ void PagePainter::paintWhitespace(PageCanvas *canvas, const PlacedLines &l) cons
     mark.setFontUnderline(false);
     mark.setFontStrikeOut(false);
     for (int i = l.firstLine; i < l.firstLine + l.lineCount; ++i) {
-        const QTextLine line = layout->lineAt(i);
+        const QTextLine line = BlockShaper::line(l.block, i);
         const qreal baseline = l.offset.y() + line.y() + line.ascent();
         const int end = line.textStart() + line.textLength();
         for (int p = line.textStart(); p < end && p < text.size(); ++p) {
