@@ -1,12 +1,10 @@
 #include "ChartPainter.h"
 
-#include "LayoutDevice.h"
-#include "LinePainter.h"
+#include "OneLineText.h"
 #include "PageCanvas.h"
 
 #include <QPainterPath>
 #include <QPen>
-#include <QTextLayout>
 #include <QTransform>
 
 #include <algorithm>
@@ -82,13 +80,9 @@ QSizeF ChartPainter::measure(const QString &text, qreal size) const
 {
     QFont font(m_chart.font);
     font.setPointSizeF(size);
-    QTextLayout layout(text, font, layoutDevice());
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid())
-        line.setLineWidth(1e6);
-    layout.endLayout();
-    return line.isValid() ? QSizeF(line.naturalTextWidth(), line.height()) : QSizeF();
+    QTextCharFormat format;
+    format.setFont(font);
+    return OneLineText(text, format).size();
 }
 
 void ChartPainter::text(const QString &text, qreal size, const QColor &color, const QPointF &at,
@@ -101,20 +95,10 @@ void ChartPainter::text(const QString &text, qreal size, const QColor &color, co
     QTextCharFormat format;
     format.setFont(font);
     format.setForeground(color);
-    QTextLayout layout(text, font, layoutDevice());
-    QTextOption option;
-    option.setUseDesignMetrics(true);
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.setFormats({QTextLayout::FormatRange{0, int(text.size()), format}});
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid())
-        line.setLineWidth(1e6);
-    layout.endLayout();
-    if (!line.isValid())
+    const OneLineText shown(text, format);
+    if (!shown.isValid())
         return;
-    const QSizeF s(line.naturalTextWidth(), line.height());
+    const QSizeF s = shown.size();
     QPointF topLeft = at;
     if (alignment & Qt::AlignHCenter)
         topLeft.rx() -= s.width() / 2;
@@ -124,7 +108,7 @@ void ChartPainter::text(const QString &text, qreal size, const QColor &color, co
         topLeft.ry() -= s.height() / 2;
     else if (alignment & Qt::AlignBottom)
         topLeft.ry() -= s.height();
-    LinePainter(m_canvas, nullptr).drawLayout(layout, text, topLeft, {});
+    shown.draw(m_canvas, topLeft);
 }
 
 QColor ChartPainter::seriesColor(const Chart::Series &series, int index) const

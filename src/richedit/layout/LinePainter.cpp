@@ -1,7 +1,7 @@
 #include "LinePainter.h"
 
 #include "BlockShaper.h"
-#include "LayoutDevice.h"
+#include "OneLineText.h"
 
 #include "PageCanvas.h"
 #include "richedit/model/ImageStore.h"
@@ -230,24 +230,11 @@ void LinePainter::drawRunPart(const QTextLine &line, QStringView text, const Run
 void LinePainter::drawSubstitute(const QTextLine &line, const Substitute &substitute,
                                  const QTextCharFormat &format, const QPointF &offset) const
 {
-    QTextLayout layout(substitute.text, format.font(), layoutDevice());
-    QTextOption option;
-    option.setUseDesignMetrics(true);
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.setFormats({QTextLayout::FormatRange{0, int(substitute.text.size()), format}});
-    layout.beginLayout();
-    QTextLine shown = layout.createLine();
-    if (shown.isValid())
-        shown.setLineWidth(1e6);
-    layout.endLayout();
-    if (!shown.isValid())
-        return;
+    const OneLineText shown(substitute.text, format);
     // On the line's baseline, where the replaced text begins.
     const qreal baseline = offset.y() + line.y() + line.ascent();
-    drawLayout(layout, substitute.text,
-               QPointF(offset.x() + line.cursorToX(substitute.start), baseline - shown.ascent()),
-               {});
+    shown.draw(m_canvas,
+               QPointF(offset.x() + line.cursorToX(substitute.start), baseline - shown.ascent()));
 }
 
 void LinePainter::drawText(const QTextLine &line, QStringView text, const Run &run, int from,

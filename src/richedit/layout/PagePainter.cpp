@@ -4,9 +4,9 @@
 #include "CellPainter.h"
 #include "ParagraphBorders.h"
 
-#include "LayoutDevice.h"
 #include "LinePainter.h"
 #include "ObjectPainter.h"
+#include "OneLineText.h"
 #include "PageCanvas.h"
 #include "PaginatedLayout.h"
 #include "StoryBox.h"
@@ -29,22 +29,9 @@ namespace {
 void drawText(PageCanvas *canvas, const QString &text, const QTextCharFormat &format,
               const QPointF &baselineStart, bool rightAligned)
 {
-    QTextLayout layout(text, format.font(), layoutDevice());
-    QTextOption option;
-    option.setUseDesignMetrics(true);
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.setFormats({QTextLayout::FormatRange{0, int(text.size()), format}});
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid())
-        line.setLineWidth(1e6);
-    layout.endLayout();
-    if (!line.isValid())
-        return;
-    const qreal x = rightAligned ? baselineStart.x() - line.naturalTextWidth() : baselineStart.x();
-    LinePainter(canvas, nullptr)
-        .drawLayout(layout, text, QPointF(x, baselineStart.y() - line.ascent()), {});
+    const OneLineText shown(text, format);
+    const qreal x = rightAligned ? baselineStart.x() - shown.size().width() : baselineStart.x();
+    shown.draw(canvas, QPointF(x, baselineStart.y() - shown.ascent()));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "EnhancedMetafile.h"
 
-#include <QPainter>
-#include <QSvgRenderer>
+#include "SvgImage.h"
+
 #include <QtEndian>
 
 #include <emf2svg.h>
@@ -75,14 +75,7 @@ QImage EnhancedMetafile::render(const QByteArray &bytes, QSize pixels)
     const int ok = emf2svg(copy.data(), size_t(copy.size()), &svg, &length, &options);
     const QByteArray document = ok && svg ? QByteArray(svg, qsizetype(length)) : QByteArray();
     std::free(svg);
-    QSvgRenderer renderer(document);
-    if (!renderer.isValid())
-        return QImage();
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
-    return image;
+    return svgImage(document, pixels);
 }
 
 } // namespace richedit

@@ -1,7 +1,7 @@
 #include "WindowsMetafile.h"
 
-#include <QPainter>
-#include <QSvgRenderer>
+#include "SvgImage.h"
+
 #include <QtEndian>
 
 #include <libwmf/api.h>
@@ -144,14 +144,7 @@ QImage WindowsMetafile::render(const QByteArray &bytes, QSize pixels)
     }
     // The library frees what it allocated, the SVG text included.
     wmf_api_destroy(api);
-    QSvgRenderer renderer(document);
-    if (!renderer.isValid())
-        return QImage();
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
-    return image;
+    return svgImage(document, pixels);
 }
 
 } // namespace richedit

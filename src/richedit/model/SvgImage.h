@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+namespace richedit {
+
+// An SVG document drawn at `pixels` on transparent ground; null when it
+// cannot be read. Metafiles are converted to SVG and drawn through this.
+QImage svgImage(const QByteArray &document, QSize pixels);
+
+} // namespace richedit
