@@ -98,7 +98,8 @@ private slots:
     void docxSymbolCharacters_data();
     void docxSymbolCharacters();
     void docxFormCheckBoxesShowTheirBox();
-    void docxFrameTextRunsDown();
+    void docxTextRunsDownInFramesAndBoxes_data();
+    void docxTextRunsDownInFramesAndBoxes();
     void docxVmlShapes();
     void docxDiagramsDrawnAsGroups();
     void docxChartsReadFromTheirCache();
@@ -1142,14 +1143,49 @@ void TestFormats::docxDiagramsDrawnAsGroups()
     QCOMPARE(simplified, QStringList({u"diagrams without their drawing"_s}));
 }
 
-void TestFormats::docxFrameTextRunsDown()
+void TestFormats::docxTextRunsDownInFramesAndBoxes_data()
 {
-    // A frame's paragraph set to run top to bottom turns its frame's text,
-    // and is saved so again.
-    const QByteArray p = "<w:p><w:pPr><w:framePr w:w=\"2000\" w:h=\"3000\" w:wrap=\"around\" "
-                         "w:vAnchor=\"text\" w:hAnchor=\"page\" w:x=\"1800\" w:y=\"300\"/>"
-                         "<w:textDirection w:val=\"tbRl\"/></w:pPr><w:r><w:t>down</w:t></w:r></w:p>"
-                         "<w:p><w:r><w:t>after</w:t></w:r></w:p>";
+    QTest::addColumn<QByteArray>("paragraph");
+    QTest::addColumn<TextFlow>("flow");
+    QTest::newRow("frame, top to bottom")
+        << QByteArray("<w:p><w:pPr><w:framePr w:w=\"2000\" w:h=\"3000\" w:wrap=\"around\" "
+                      "w:vAnchor=\"text\" w:hAnchor=\"page\" w:x=\"1800\" w:y=\"300\"/>"
+                      "<w:textDirection w:val=\"tbRl\"/></w:pPr><w:r><w:t>down</w:t></w:r></w:p>")
+        << TextFlow::Down;
+    const auto textBox = [](const QByteArray &bodyPr) {
+        return "<w:p><w:r><w:drawing><wp:anchor behindDoc=\"0\" "
+               "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/"
+               "wordprocessingDrawing\" "
+               "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+               "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\">"
+               "<wp:positionH relativeFrom=\"page\"><wp:posOffset>0</wp:posOffset></wp:positionH>"
+               "<wp:positionV relativeFrom=\"page\"><wp:posOffset>0</wp:posOffset></wp:positionV>"
+               "<wp:extent cx=\"635000\" cy=\"1270000\"/><wp:wrapNone/><wp:docPr id=\"1\"/>"
+               "<a:graphic><a:graphicData><wps:wsp><wps:spPr/><wps:txbx><w:txbxContent><w:p><w:r>"
+               "<w:t>boxed</w:t></w:r></w:p></w:txbxContent></wps:txbx>" +
+               bodyPr +
+               "</wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p>";
+    };
+    QTest::newRow("text box, East Asian vertical")
+        << textBox("<wps:bodyPr vert=\"eaVert\"/>") << TextFlow::Down;
+    QTest::newRow("text box, turned up")
+        << textBox("<wps:bodyPr vert=\"vert270\"/>") << TextFlow::Up;
+    QTest::newRow("VML text box")
+        << QByteArray("<w:p><w:r><w:pict><v:rect xmlns:v=\"urn:schemas-microsoft-com:vml\" "
+                      "style=\"position:absolute;width:50pt;height:100pt\"><v:textbox "
+                      "style=\"layout-flow:vertical;mso-layout-flow-alt:top-to-bottom\">"
+                      "<w:txbxContent><w:p><w:r><w:t>boxed</w:t></w:r></w:p></w:txbxContent>"
+                      "</v:textbox></v:rect></w:pict></w:r></w:p>")
+        << TextFlow::Down;
+}
+
+void TestFormats::docxTextRunsDownInFramesAndBoxes()
+{
+    // Text set to run top to bottom (or up) turns its frame's or box's
+    // text, and is saved so again.
+    QFETCH(QByteArray, paragraph);
+    QFETCH(TextFlow, flow);
+    const QByteArray p = paragraph + "<w:p><w:r><w:t>after</w:t></w:r></w:p>";
     QTemporaryDir dir;
     RichEditDocument d;
     QString error;
@@ -1159,17 +1195,17 @@ void TestFormats::docxFrameTextRunsDown()
              qPrintable(error));
     const auto flowOf = [](const RichEditDocument &doc) {
         for (const FloatingObject &o : doc.floatingObjects()) {
-            if (o.paragraphFrame)
+            if (o.textBoxStory != 0)
                 return o.textFlow;
         }
         return TextFlow::Across;
     };
-    QCOMPARE(flowOf(d), TextFlow::Down);
+    QCOMPARE(flowOf(d), flow);
     const QString copy = dir.filePath(u"copy.docx"_s);
     QVERIFY2(DocumentFile::save(copy, d, nullptr, &error), qPrintable(error));
     RichEditDocument again;
     QVERIFY2(DocumentFile::open(copy, &again, &error), qPrintable(error));
-    QCOMPARE(flowOf(again), TextFlow::Down);
+    QCOMPARE(flowOf(again), flow);
 }
 
 namespace {

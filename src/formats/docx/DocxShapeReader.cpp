@@ -487,6 +487,11 @@ void DocxShapeReader::readBody(FloatingObject *shape)
     o.textAnchor = anchor == u"ctr" ? TextAnchor::Center
                    : anchor == u"b" ? TextAnchor::Bottom
                                     : TextAnchor::Top;
+    // Text running down, as East Asian text boxes do, or up.
+    const QStringView vert = m_x.attr("vert");
+    o.textFlow = vert == u"vert270"                                            ? TextFlow::Up
+                 : vert.isEmpty() || vert == u"horz" || vert == u"wordArtVert" ? TextFlow::Across
+                                                                               : TextFlow::Down;
     const bool wordArt = m_x.hasAttr("fromWordArt") && m_x.onOff("fromWordArt");
     const int d = m_x.depth();
     while (m_x.nextChild(d)) {

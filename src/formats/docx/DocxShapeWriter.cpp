@@ -404,7 +404,9 @@ void DocxShapeWriter::writeBody(const FloatingObject &shape)
 {
     m_w.writeStartElement(u"wps:bodyPr"_s);
     m_w.writeAttribute(u"rot"_s, u"0"_s);
-    m_w.writeAttribute(u"vert"_s, u"horz"_s);
+    m_w.writeAttribute(u"vert"_s, shape.textFlow == TextFlow::Down ? u"vert"_s
+                                  : shape.textFlow == TextFlow::Up ? u"vert270"_s
+                                                                   : u"horz"_s);
     m_w.writeAttribute(u"wrap"_s, u"square"_s);
     m_w.writeAttribute(u"lIns"_s, emu(shape.insets.left()));
     m_w.writeAttribute(u"tIns"_s, emu(shape.insets.top()));

@@ -850,8 +850,15 @@ void DocxStoryWriter::writeVmlTextBox(const FloatingObject &o)
     m_w.writeStartElement(u"v:textbox"_s);
     m_w.writeAttribute(u"inset"_s, pt(o.insets.left()) + u',' + pt(o.insets.top()) + u',' +
                                        pt(o.insets.right()) + u',' + pt(o.insets.bottom()));
+    QStringList textStyle;
     if (o.growsWithText)
-        m_w.writeAttribute(u"style"_s, u"mso-fit-shape-to-text:t"_s);
+        textStyle << u"mso-fit-shape-to-text:t"_s;
+    if (o.textFlow != TextFlow::Across)
+        textStyle << u"layout-flow:vertical"_s;
+    if (o.textFlow == TextFlow::Up)
+        textStyle << u"mso-layout-flow-alt:bottom-to-top"_s;
+    if (!textStyle.isEmpty())
+        m_w.writeAttribute(u"style"_s, textStyle.join(u';'));
     m_w.writeStartElement(u"w:txbxContent"_s);
     DocxStoryWriter(m_writer, m_w, m_part, o.textBoxStory, false).write();
     m_w.writeEndElement();

@@ -419,7 +419,11 @@ void DocxVmlReader::readShape(FloatingObject *shape, bool member, Drawing *drawi
                                ? std::clamp(cssLength(inset[i]), 0, 100000)
                                : defaults[i];
             o.insets = QMargins(edges[0], edges[1], edges[2], edges[3]);
-            o.growsWithText = m_x.attr("style").contains(u"mso-fit-shape-to-text:t");
+            const QStringView style = m_x.attr("style");
+            o.growsWithText = style.contains(u"mso-fit-shape-to-text:t");
+            o.textFlow = !style.contains(u"layout-flow:vertical")               ? TextFlow::Across
+                         : style.contains(u"mso-layout-flow-alt:bottom-to-top") ? TextFlow::Up
+                                                                                : TextFlow::Down;
             const int t = m_x.depth();
             while (!m_reader.failed() && m_x.nextChild(t)) {
                 if (m_x.is("txbxContent") && o.textBoxStory == 0) {
