@@ -1,18 +1,15 @@
 #include "DocxFormat.h"
 
+#include "docx/CompoundFile.h"
 #include "docx/DocxPackage.h"
 #include "docx/DocxReader.h"
 #include "docx/DocxWriter.h"
+#include "docx/PackageEncryption.h"
 
 #include <QCoreApplication>
 #include <QIODevice>
 
 namespace formats {
-
-static QByteArray compoundFileSignature()
-{
-    return QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
-}
 
 QString DocxFormat::name() const
 {
@@ -31,7 +28,7 @@ SniffResult DocxFormat::sniff(const QByteArray &head) const
     // [Content_Types].xml first, but other producers do not.
     // Encrypted packages come wrapped in a compound file; claim them when
     // the name says .docx so the reader can say why they do not open.
-    if (head.startsWith(compoundFileSignature()))
+    if (CompoundFile::hasSignature(head))
         return SniffResult::Maybe;
     if (!DocxPackage::looksLikeZip(head))
         return SniffResult::No;
@@ -42,12 +39,36 @@ SniffResult DocxFormat::sniff(const QByteArray &head) const
 bool DocxFormat::read(QIODevice *device, richedit::RichEditDocument *document, QString *error,
                       QStringList *simplified) const
 {
-    const QByteArray bytes = device->readAll();
-    if (bytes.startsWith(compoundFileSignature())) {
-        *error = QCoreApplication::translate(
-            "formats", "the file is a compound file: an encrypted document or a Word 97-2003 "
-                       "document, which this program cannot open yet");
-        return false;
+    QByteArray bytes = device->readAll();
+    if (CompoundFile::hasSignature(bytes)) {
+        // An encrypted package. Word opens those encrypted with its default
+        // password without asking; others stay closed, so that nothing
+        // protected is ever saved again without its protection.
+        QByteArray package;
+        QString why;
+        switch (PackageEncryption::decrypt(bytes, PackageEncryption::defaultPassword(), &package,
+                                           &why)) {
+        case PackageEncryption::Outcome::Decrypted:
+            bytes = package;
+            break;
+        case PackageEncryption::Outcome::WrongPassword:
+            *error = QCoreApplication::translate(
+                "formats", "the document is protected by a password, and this program does not "
+                           "open password-protected documents yet");
+            return false;
+        case PackageEncryption::Outcome::NotEncrypted:
+            *error = QCoreApplication::translate(
+                "formats", "it is a compound file without an encrypted document (a Word "
+                           "97-2003 document, perhaps), which this program cannot open");
+            return false;
+        case PackageEncryption::Outcome::Damaged:
+            *error = QCoreApplication::translate("formats", "the encrypted document is damaged: %1")
+                         .arg(why);
+            return false;
+        case PackageEncryption::Outcome::Unsupported:
+            *error = why;
+            return false;
+        }
     }
     DocxReader reader(bytes, document);
     if (reader.read()) {

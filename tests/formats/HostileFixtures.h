@@ -7,6 +7,8 @@
 #include "DocxFixtures.h"
 
 #include "formats/PlainTextFormat.h"
+#include "formats/docx/CompoundFile.h"
+#include "formats/docx/PackageEncryption.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -458,6 +460,34 @@ inline QList<Hostile> hostileFiles(double scale)
         return "{\\rtf1 " + QByteArray("{").repeated(100000) + "x" +
                QByteArray("}").repeated(100000) + "}";
     });
+    // ---- encrypted packages: spun for ever, cut short, holding no package
+    add("docx-encrypted-spin-count-absurd", "spin.docx", O::Refused,
+        "encryption description is damaged", [] {
+            const QByteArray xml =
+                "<encryption xmlns=\"http://schemas.microsoft.com/office/2006/encryption\" "
+                "xmlns:p=\"http://schemas.microsoft.com/office/2006/keyEncryptor/password\">"
+                "<keyData saltValue=\"AAAAAAAAAAAAAAAAAAAAAA==\" hashAlgorithm=\"SHA512\" "
+                "cipherAlgorithm=\"AES\" cipherChaining=\"ChainingModeCBC\" blockSize=\"16\" "
+                "keyBits=\"256\"/><keyEncryptors><keyEncryptor><p:encryptedKey "
+                "spinCount=\"2000000000\" saltValue=\"AAAAAAAAAAAAAAAAAAAAAA==\" "
+                "hashAlgorithm=\"SHA512\" cipherAlgorithm=\"AES\" "
+                "cipherChaining=\"ChainingModeCBC\" keyBits=\"256\"/></keyEncryptor>"
+                "</keyEncryptors></encryption>";
+            return formats::CompoundFile::make(
+                {{QStringLiteral("EncryptionInfo"),
+                  QByteArrayLiteral("\x04\x00\x04\x00\x40\x00\x00\x00") + xml},
+                 {QStringLiteral("EncryptedPackage"), QByteArray(64, '\0')}});
+        });
+    const auto encrypted = [](const QByteArray &content) {
+        return formats::PackageEncryption::encrypt(content,
+                                                   formats::PackageEncryption::defaultPassword());
+    };
+    add("docx-encrypted-cut-short", "short.docx", O::Refused, "damaged", [=] {
+        const QByteArray whole = encrypted(hostileDocx(body(para.repeated(2000))));
+        return whole.left(whole.size() / 2);
+    });
+    add("docx-encrypted-no-package", "nozip.docx", O::Refused, "ZIP",
+        [=] { return encrypted("plain words, no package"); });
     // ---- found by fuzzing, each in tests/formats/data under its name
     // A colspan made every row of its table 218 030 columns wide.
     add("html-colspan-widens-every-row", "html-colspan-widens-every-row.html", O::Opens, "",

@@ -2,6 +2,8 @@
 #include "formats/FormatRegistry.h"
 #include "formats/PlainTextExport.h"
 #include "formats/PlainTextFormat.h"
+#include "formats/docx/CompoundFile.h"
+#include "formats/docx/PackageEncryption.h"
 #include "formats/docx/XmlScanner.h"
 
 #include "DocxFixtures.h"
@@ -100,6 +102,9 @@ private slots:
     void docxFormCheckBoxesShowTheirBox();
     void docxTextRunsDownInFramesAndBoxes_data();
     void docxTextRunsDownInFramesAndBoxes();
+    void encryptedPackages_data();
+    void encryptedPackages();
+    void encryptedDocumentsOpen();
     void docxVmlShapes();
     void docxDiagramsDrawnAsGroups();
     void docxChartsReadFromTheirCache();
@@ -1206,6 +1211,77 @@ void TestFormats::docxTextRunsDownInFramesAndBoxes()
     RichEditDocument again;
     QVERIFY2(DocumentFile::open(copy, &again, &error), qPrintable(error));
     QCOMPARE(flowOf(again), flow);
+}
+
+void TestFormats::encryptedPackages_data()
+{
+    QTest::addColumn<int>("size");
+    // Around the 16-byte blocks and the 4096-byte segments.
+    for (int size : {0, 1, 15, 4095, 4096, 4097, 8193})
+        QTest::addRow("%d bytes", size) << size;
+}
+
+void TestFormats::encryptedPackages()
+{
+    QFETCH(int, size);
+    QByteArray package(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        package[i] = char(i * 7 + 3);
+    const QString password = u"Žluťoučký kůň"_s;
+    const QByteArray file = PackageEncryption::encrypt(package, password);
+    QVERIFY(CompoundFile::hasSignature(file));
+    QByteArray plain;
+    QString error;
+    QCOMPARE(PackageEncryption::decrypt(file, password, &plain, &error),
+             PackageEncryption::Outcome::Decrypted);
+    QCOMPARE(plain, package);
+    QCOMPARE(PackageEncryption::decrypt(file, u"Zlutoucky kun"_s, &plain, &error),
+             PackageEncryption::Outcome::WrongPassword);
+}
+
+void TestFormats::encryptedDocumentsOpen()
+{
+    // A verifier made by Word: the password's keys are derived as Word does.
+    QByteArray secret;
+    QVERIFY(PackageEncryption::verifyAgilePassword(
+        u"Password1234_"_s, QByteArray::fromHex("cbca1c999343fbad92075634150034b0"), 100000,
+        u"SHA512"_s, 32, QByteArray::fromHex("39eea54e26e514798c284bc7714d38ac"),
+        QByteArray::fromHex("14376d6d817334e6b0ff4fd8221a7c678e5d8a784e8f999f4c188930c36a4b29c5b3"
+                            "33605b5cd403b05003adcf18cca8cbab8debe373c65604a0becfae5c0ad0"),
+        {}, &secret));
+
+    // Word opens a package encrypted with its default password without
+    // asking; one with a password of its own is refused, the open document
+    // kept as it was.
+    const QByteArray docx =
+        package({{u"word/document.xml"_s, body("<w:p><w:r><w:t>inside</w:t></w:r></w:p>")}});
+    QTemporaryDir dir;
+    RichEditDocument d;
+    QString error;
+    QVERIFY2(DocumentFile::open(
+                 writeFile(dir, u"default.docx"_s,
+                           PackageEncryption::encrypt(docx, PackageEncryption::defaultPassword())),
+                 &d, &error),
+             qPrintable(error));
+    QCOMPARE(mainText(d), u"inside"_s);
+    const QByteArray locked = PackageEncryption::encrypt(docx, u"own"_s);
+    QVERIFY(!DocumentFile::open(writeFile(dir, u"locked.docx"_s, locked), &d, &error));
+    QVERIFY2(error.contains(u"locked.docx"_s) && error.contains(u"password"_s), qPrintable(error));
+    QCOMPARE(mainText(d), u"inside"_s);
+
+    // A changed byte of the encrypted content fails its integrity check.
+    QByteArray stream =
+        CompoundFile::stream(locked, u"EncryptedPackage"_s, 1 << 20, &error).value_or("");
+    QVERIFY(stream.size() > 100);
+    stream[stream.size() / 2] = char(stream[stream.size() / 2] ^ 1);
+    const QByteArray tampered = CompoundFile::make(
+        {{u"EncryptionInfo"_s,
+          CompoundFile::stream(locked, u"EncryptionInfo"_s, 1 << 20, &error).value_or("")},
+         {u"EncryptedPackage"_s, stream}});
+    QByteArray plain;
+    QCOMPARE(PackageEncryption::decrypt(tampered, u"own"_s, &plain, &error),
+             PackageEncryption::Outcome::Damaged);
+    QVERIFY2(error.contains(u"integrity"_s), qPrintable(error));
 }
 
 namespace {
