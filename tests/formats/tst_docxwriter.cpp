@@ -138,6 +138,12 @@ const QByteArray PictureGraphic =
     "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic>"
     "<pic:blipFill><a:blip r:embed=\"rIdImg\"/></pic:blipFill></pic:pic></a:graphicData>";
 
+// A picture inserted and linked: its copy shows, its link is kept.
+const QByteArray LinkedGraphic =
+    "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic>"
+    "<pic:blipFill><a:blip r:embed=\"rIdImg\" r:link=\"rIdLinked\"/></pic:blipFill></pic:pic>"
+    "</a:graphicData>";
+
 const QByteArray ShapeUri =
     "<a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\">";
 
@@ -370,7 +376,10 @@ QByteArray documentPart()
                "<w:bCs/><w:sz w:val=\"16\"/><w:szCs w:val=\"28\"/>") +
            "</w:p>" +
            "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"635000\" cy=\"476250\"/><a:graphic>" +
-           PictureGraphic + "</a:graphic></wp:inline></w:drawing></w:r>" + "<w:r>" +
+           PictureGraphic + "</a:graphic></wp:inline></w:drawing></w:r>" +
+           "<w:r><w:drawing><wp:inline><wp:extent cx=\"635000\" cy=\"635000\"/><wp:docPr "
+           "id=\"7\" name=\"Linked\"/><a:graphic>" +
+           LinkedGraphic + "</a:graphic></wp:inline></w:drawing></w:r><w:r>" +
            anchor("relativeHeight=\"3\" behindDoc=\"1\"",
                   "<wp:positionH relativeFrom=\"margin\"><wp:align>center</wp:align></wp:positionH>"
                   "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>635000</wp:posOffset>"
@@ -424,6 +433,7 @@ QByteArray richPackage(const QByteArray &png)
         relationship("rIdT", "settings", "settings.xml") +
         relationship("rIdL", "hyperlink", "https://example.org/a?b=1&amp;c=2", true) +
         relationship("rIdImg", "image", "media/pic.png") +
+        relationship("rIdLinked", "image", "file:///C:/Pictures/red%20one.png", true) +
         relationship("rIdChart", "chart", "charts/chart1.xml") +
         relationship("rIdTheme", "theme", "theme/theme1.xml") +
         relationship("rIdH1", "header", "header1.xml") +
@@ -638,6 +648,7 @@ void compareDrawings(const FloatingObject &p, const FloatingObject &o)
         const FloatingObject &c = o.children[i];
         QCOMPARE(q.kind, c.kind);
         QCOMPARE(q.imageId.isEmpty(), c.imageId.isEmpty());
+        QCOMPARE(q.imageLink, c.imageLink);
         QCOMPARE(q.fill, c.fill);
         QCOMPARE(q.lineColor, c.lineColor);
         QCOMPARE(q.lineWidth, c.lineWidth);
@@ -735,6 +746,7 @@ void compareDocuments(const RichEditDocument &a, const RichEditDocument &b)
         QCOMPARE(p->distanceTop, o.distanceTop);
         QCOMPARE(p->allowOverlap, o.allowOverlap);
         QCOMPARE(p->imageId, o.imageId);
+        QCOMPARE(p->imageLink, o.imageLink);
         QCOMPARE(p->textBoxStory, o.textBoxStory);
         QCOMPARE(p->name, o.name);
         QCOMPARE(p->description, o.description);
@@ -822,7 +834,13 @@ void TestDocxWriter::roundTripKeepsTheModel()
     // The fixture reads as intended, so the comparison below covers it all.
     QCOMPARE(first.sectionCount(), 2);
     QCOMPARE(first.fields().size(), 7);
-    QCOMPARE(first.floatingObjects().size(), 10);
+    QCOMPARE(first.floatingObjects().size(), 11);
+    const auto linked =
+        std::find_if(first.floatingObjects().cbegin(), first.floatingObjects().cend(),
+                     [](const FloatingObject &o) { return !o.imageLink.isEmpty(); });
+    QVERIFY(linked != first.floatingObjects().cend());
+    QCOMPARE(linked->imageLink, u"file:///C:/Pictures/red%20one.png"_s);
+    QVERIFY(!linked->imageId.isEmpty());
     // A negative top margin is one the header does not push down.
     QCOMPARE(first.sectionProperties(0).margins.top, 1000);
     QVERIFY(first.sectionProperties(0).margins.fixedTop);

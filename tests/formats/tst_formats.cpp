@@ -5,8 +5,10 @@
 #include "formats/docx/CompoundFile.h"
 #include "formats/docx/PackageEncryption.h"
 #include "formats/docx/XmlScanner.h"
+#include "formats/docx/ZipReader.h"
 
 #include "DocxFixtures.h"
+#include "ModelProbes.h"
 
 #include "richedit/layout/ListNumbering.h"
 #include "richedit/layout/PaginatedLayout.h"
@@ -21,6 +23,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QUrl>
 
 #include <cmath>
 #include <functional>
@@ -107,6 +110,7 @@ private slots:
     void encryptedDocumentsOpen();
     void docxVmlShapes();
     void docxDiagramsDrawnAsGroups();
+    void docxPicturesWithoutTheirImageKeepTheirPlace();
     void docxChartsReadFromTheirCache();
 };
 
@@ -980,6 +984,9 @@ void TestFormats::docxVmlShapes()
              "width:300pt;height:100pt;rotation:315;z-index:-3\" fillcolor=\"silver\" "
              "stroked=\"f\"><v:textpath style=\"font-family:&quot;Arial&quot;\" "
              "string=\"DRAFT\"/></v:shape>") +
+        pict("<v:shape id=\"linked\" type=\"#_x0000_t75\" style=\"width:50pt;height:40pt\">"
+             "<v:imagedata xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+             "o:href=\"file:///C:/Pictures/a.png\"/></v:shape>") +
         "</w:body></w:document>";
     QTemporaryDir dir;
     const QString path =
@@ -990,7 +997,7 @@ void TestFormats::docxVmlShapes()
     QHash<QString, FloatingObject> shapes;
     for (const FloatingObject &o : doc.floatingObjects())
         shapes.insert(o.name, o);
-    QCOMPARE(shapes.size(), 5);
+    QCOMPARE(shapes.size(), 6);
 
     const FloatingObject oval = shapes.value(u"oval"_s);
     QCOMPARE(oval.kind, FloatingObject::Kind::Shape);
@@ -1041,6 +1048,12 @@ void TestFormats::docxVmlShapes()
     QCOMPARE(words->toPlainText(), u"DRAFT"_s);
     QCOMPARE(words->begin().begin().fragment().charFormat().foreground().color(),
              QColor(u"silver"_s));
+
+    // A picture that names only its file keeps its place in the line, and the name.
+    const FloatingObject linked = shapes.value(u"linked"_s);
+    QCOMPARE(linked.kind, FloatingObject::Kind::Picture);
+    QCOMPARE(linked.imageLink, u"file:///C:/Pictures/a.png"_s);
+    QCOMPARE(linked.size, QSize(1000, 800));
 }
 
 // A diagram shows the drawing Word keeps of it: its shapes as a group,
@@ -1139,13 +1152,110 @@ void TestFormats::docxDiagramsDrawnAsGroups()
     QCOMPARE(doc.story(diagram.children[2].textBoxStory)->begin().text(), u"second\u2028more"_s);
     QCOMPARE(simplified, QStringList());
 
-    // Without its drawing the diagram is left out, and that is said.
+    // Without its drawing the diagram keeps its place in the line as an
+    // empty frame, and that is said.
     parts.remove(u"word/diagrams/drawing1.xml"_s);
     const QString missing = writeFile(dir, u"missing.docx"_s, package(parts));
     QVERIFY2(DocumentFile::open(missing, &doc, &error, FormatRegistry::instance(), &simplified),
              qPrintable(error));
-    QCOMPARE(doc.floatingObjects().size(), 0);
-    QCOMPARE(simplified, QStringList({u"diagrams without their drawing"_s}));
+    QCOMPARE(doc.floatingObjects().size(), 1);
+    const FloatingObject frame = *doc.floatingObjects().cbegin();
+    QCOMPARE(frame.kind, FloatingObject::Kind::Picture);
+    QVERIFY(frame.imageId.isEmpty() && frame.imageLink.isEmpty() && frame.children.empty());
+    QCOMPARE(frame.name, u"Diagram"_s);
+    const QTextImageFormat inLine =
+        formatAt(doc, QString(QChar::ObjectReplacementCharacter)).toImageFormat();
+    QCOMPARE(QSizeF(inLine.width(), inLine.height()), QSizeF(5000, 2000));
+    QCOMPARE(simplified,
+             QStringList({u"diagrams without their drawing (shown as empty frames)"_s}));
+}
+
+void TestFormats::docxPicturesWithoutTheirImageKeepTheirPlace()
+{
+    // A linked picture and one whose part is missing: neither shows, both
+    // keep their room on the page, and the link is saved as it came. The
+    // linked file exists, and still is not read.
+    QTemporaryDir dir;
+    const QString linked = writeFile(dir, u"linked.png"_s, pngBytes(Qt::blue));
+    const QByteArray url = QUrl::fromLocalFile(linked).toEncoded();
+    const QByteArray document =
+        QByteArray("<w:document ") + W +
+        " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+        " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
+        " xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><w:body>"
+        "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"1270000\" cy=\"1905000\"/>"
+        "<wp:docPr id=\"1\" name=\"monty.png\"/><a:graphic><a:graphicData "
+        "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic>"
+        "<pic:blipFill><a:blip r:link=\"rIdLink\"/></pic:blipFill></pic:pic></a:graphicData>"
+        "</a:graphic></wp:inline></w:drawing></w:r></w:p>"
+        "<w:p><w:r><w:t>after</w:t></w:r><w:r><w:drawing><wp:anchor behindDoc=\"0\" "
+        "relativeHeight=\"1\"><wp:positionH relativeFrom=\"margin\"><wp:posOffset>0"
+        "</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>"
+        "635000</wp:posOffset></wp:positionV><wp:extent cx=\"2540000\" cy=\"635000\"/>"
+        "<wp:wrapTopAndBottom/><wp:docPr id=\"2\" name=\"gone\"/><a:graphic><a:graphicData "
+        "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic>"
+        "<pic:blipFill><a:blip r:embed=\"rIdGone\"/></pic:blipFill></pic:pic></a:graphicData>"
+        "</a:graphic></wp:anchor></w:drawing></w:r></w:p></w:body></w:document>";
+    const QByteArray documentRels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rIdLink\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+        "2006/relationships/image\" Target=\"" +
+        url +
+        "\" TargetMode=\"External\"/><Relationship Id=\"rIdGone\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+        "Target=\"media/gone.png\"/></Relationships>";
+    const QString path = writeFile(dir, u"unshown.docx"_s,
+                                   package({{u"word/document.xml"_s, document},
+                                            {u"word/_rels/document.xml.rels"_s, documentRels}}));
+
+    const auto check = [&](const QString &file, const QStringList &notes) {
+        RichEditDocument doc;
+        QString error;
+        QStringList simplified;
+        QVERIFY2(DocumentFile::open(file, &doc, &error, FormatRegistry::instance(), &simplified),
+                 qPrintable(error));
+        simplified.sort();
+        QCOMPARE(simplified, notes);
+        QVERIFY(doc.images().ids().isEmpty());
+        QCOMPARE(doc.floatingObjects().size(), 2);
+        for (const FloatingObject &o : doc.floatingObjects()) {
+            QCOMPARE(o.kind, FloatingObject::Kind::Picture);
+            QVERIFY(o.imageId.isEmpty());
+            const bool link = o.name == u"monty.png"_s;
+            QCOMPARE(o.imageLink, link ? QString::fromUtf8(url) : QString());
+            QCOMPARE(o.size, link ? QSize(2000, 3000) : QSize(4000, 1000));
+        }
+        // The text after the linked picture stands below it; the missing
+        // one takes its frame, the text wrapped above and below it.
+        PaginatedLayout layout(&doc);
+        layout.layoutAll();
+        const LayoutPage &page = layout.page(0);
+        qreal pictureTop = -1, afterTop = -1;
+        for (const PlacedLines &l : page.lines)
+            (l.block.text().startsWith(u"after"_s) ? afterTop : pictureTop) = l.top;
+        QVERIFY(afterTop - pictureTop >= 3000);
+        QCOMPARE(page.objects.size(), size_t(1));
+        QCOMPARE(page.objects[0].rect.size(), QSizeF(4000, 1000));
+        QCOMPARE(page.objects[0].rect.top(), afterTop + 1000);
+    };
+    check(path, {u"linked pictures (shown as empty frames)"_s,
+                 u"missing pictures (shown as empty frames)"_s});
+    if (QTest::currentTestFailed())
+        return;
+
+    const QString saved = dir.filePath(u"saved.docx"_s);
+    RichEditDocument doc;
+    QString error;
+    QVERIFY2(DocumentFile::open(path, &doc, &error), qPrintable(error));
+    QVERIFY2(DocumentFile::save(saved, doc, nullptr, &error), qPrintable(error));
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    ZipReader zip(file.readAll());
+    QByteArray rels;
+    QVERIFY(zip.read(u"word/_rels/document.xml.rels"_s, &rels));
+    QVERIFY2(rels.contains("Target=\"" + url + "\" TargetMode=\"External\""), rels.constData());
+    // The missing picture went out as the empty frame it now is.
+    check(saved, {u"linked pictures (shown as empty frames)"_s});
 }
 
 void TestFormats::docxTextRunsDownInFramesAndBoxes_data()
@@ -1379,15 +1489,19 @@ void TestFormats::docxChartsReadFromTheirCache()
     QStringList simplified;
     QVERIFY2(DocumentFile::open(path, &doc, &error, FormatRegistry::instance(), &simplified),
              qPrintable(error));
-    // The missing third chart is left out, and that is said.
-    QCOMPARE(simplified, QStringList({u"charts without their part"_s}));
-    QCOMPARE(doc.floatingObjects().size(), 2);
+    // The missing third chart keeps its place as an empty frame, and that
+    // is said.
+    QCOMPARE(simplified, QStringList({u"charts without their part (shown as empty frames)"_s}));
+    QCOMPARE(doc.floatingObjects().size(), 3);
     QList<const Chart *> charts;
     for (const FloatingObject &o : doc.floatingObjects()) {
-        QCOMPARE(o.kind, FloatingObject::Kind::Chart);
-        QVERIFY(o.chart);
-        charts.append(o.chart.get());
+        if (o.chart)
+            charts.append(o.chart.get());
+        else
+            QCOMPARE(o.size, QSize(5000, 3000));
+        QCOMPARE(o.kind, o.chart ? FloatingObject::Kind::Chart : FloatingObject::Kind::Picture);
     }
+    QCOMPARE(charts.size(), 2);
     std::sort(charts.begin(), charts.end(),
               [](const Chart *a, const Chart *b) { return a->plots.size() > b->plots.size(); });
     const Chart &c = *charts[0];

@@ -46,7 +46,7 @@ std::shared_ptr<const Chart> DocxChartReader::read(const XmlScanner &x)
         !package.read(r.target, &bytes, DocxPackage::MaxXmlPartSize)) {
         if (package.limitExceeded())
             m_reader.fail(QString(), package.errorString());
-        m_reader.note(tr("charts without their part"));
+        m_reader.note(tr("charts without their part (shown as empty frames)"));
         return nullptr;
     }
     auto chart = std::make_shared<Chart>();
@@ -78,7 +78,7 @@ std::shared_ptr<const Chart> DocxChartReader::read(const XmlScanner &x)
         }
     }
     if (c.hasError() || chart->plots.isEmpty()) {
-        m_reader.note(tr("charts whose part is damaged"));
+        m_reader.note(tr("charts whose part is damaged (shown as empty frames)"));
         return nullptr;
     }
     // Only a part any XML reader takes is written back; the chart shows

@@ -70,12 +70,14 @@ bool DocxDiagramReader::read(const XmlScanner &x, FloatingObject *group)
     const QString drawing = data.external ? QString() : drawingPart(data.target);
     QByteArray bytes;
     if (!readPart(drawing, &bytes)) {
-        m_reader.note(tr("diagrams without their drawing"));
+        m_reader.note(tr("diagrams without their drawing (shown as empty frames)"));
         return false;
     }
     XmlScanner d(bytes);
-    if (!d.enterRoot())
+    if (!d.enterRoot()) {
+        m_reader.note(tr("diagrams whose drawing is damaged (shown as far as read)"));
         return false;
+    }
     const int root = d.depth();
     while (!m_reader.failed() && d.nextChild(root)) {
         if (!d.is("spTree"))
@@ -85,7 +87,7 @@ bool DocxDiagramReader::read(const XmlScanner &x, FloatingObject *group)
         shapes.readGroup(group);
     }
     if (d.hasError()) {
-        m_reader.note(tr("diagrams whose drawing is damaged"));
+        m_reader.note(tr("diagrams whose drawing is damaged (shown as far as read)"));
         return false;
     }
     return group->kind == FloatingObject::Kind::Group && !group->children.empty();

@@ -12,7 +12,8 @@ class XmlScanner;
 
 // Reads a diagram (SmartArt) as Word keeps it drawn: the drawing part
 // (dsp:drawing) that the diagram's data part names, whose shapes with
-// their text become a group. A diagram without its drawing shows nothing.
+// their text become a group. A diagram without its drawing keeps its place
+// only: the story reader makes it an empty frame.
 class DocxDiagramReader
 {
 public:

@@ -990,12 +990,8 @@ int DocxReader::headerFooterStory(const QString &part, StoryKind kind)
 QString DocxReader::imageId(const QString &part, QStringView relId)
 {
     const Relationship r = m_package.relationships(part).value(relId.toString());
-    if (r.target.isEmpty())
+    if (r.target.isEmpty() || r.external)
         return QString();
-    if (r.external) {
-        note(tr("linked pictures"));
-        return QString();
-    }
     auto it = m_images.constFind(r.target);
     if (it != m_images.cend())
         return *it;
@@ -1005,12 +1001,29 @@ QString DocxReader::imageId(const QString &part, QStringView relId)
     if (!m_package.hasPart(r.target) || !m_package.read(r.target, &bytes)) {
         if (m_package.limitExceeded())
             fail(QString(), m_package.errorString());
-        note(tr("missing pictures"));
+        note(tr("missing pictures (shown as empty frames)"));
         return QString();
     }
     const QString id = m_doc->images().add(bytes, r.target.section(u'.', -1).toLower());
     m_images.insert(r.target, id);
     return id;
+}
+
+void DocxReader::readImage(const QString &part, QStringView embed, QStringView link,
+                           FloatingObject *picture)
+{
+    if (picture->imageId.isEmpty())
+        picture->imageId = imageId(part, embed);
+    if (!picture->imageLink.isEmpty())
+        return;
+    // Some writers link through r:embed.
+    const Relationship r =
+        m_package.relationships(part).value((link.isEmpty() ? embed : link).toString());
+    if (!r.external || r.target.isEmpty())
+        return;
+    picture->imageLink = r.target;
+    if (picture->imageId.isEmpty())
+        note(tr("linked pictures (shown as empty frames)"));
 }
 
 void DocxReader::readMain()

@@ -62,6 +62,12 @@ public:
     QString referenceNote(int story);
     // The image store id of a relationship's picture, or empty.
     QString imageId(const QString &part, QStringView relId);
+    // The picture a blip or VML image data shows: `embed` names its part,
+    // `link` a file outside the package. The part's image goes into the
+    // store; a linked file is never opened, only its target kept, so that
+    // the picture keeps its place and is saved as the same link.
+    void readImage(const QString &part, QStringView embed, QStringView link,
+                   richedit::FloatingObject *picture);
     void note(const QString &what) { m_notes.insert(what); }
     // Records the first error; the reader stops at the next check.
     void fail(const QString &part, const QString &message);

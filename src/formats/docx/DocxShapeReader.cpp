@@ -173,8 +173,7 @@ void DocxShapeReader::readPicture(FloatingObject *picture)
             while (m_x.nextChild(f)) {
                 if (!m_x.is("blip"))
                     continue;
-                if (o.imageId.isEmpty())
-                    o.imageId = m_reader.imageId(m_part, m_x.attr("embed"));
+                m_reader.readImage(m_part, m_x.attr("embed"), m_x.attr("link"), picture);
                 const int b = m_x.depth();
                 while (m_x.nextChild(b)) {
                     // Word's washout: brightness and contrast at these values.
@@ -213,10 +212,9 @@ void DocxShapeReader::readGroup(FloatingObject *group)
             readGroup(&member);
         else
             continue;
-        // A member with nothing to show or no box is left out.
+        // A member without a box is left out; a picture without its image
+        // keeps its place.
         if (member.frame.width() <= 0 && member.frame.height() <= 0)
-            continue;
-        if (member.kind == FloatingObject::Kind::Picture && member.imageId.isEmpty())
             continue;
         member.size = member.frame.size();
         // Text in a box of its own (a diagram's label beside its shape) is

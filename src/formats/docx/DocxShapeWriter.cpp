@@ -168,8 +168,15 @@ void DocxShapeWriter::writePicture(const FloatingObject &picture, int id, bool m
     m_w.writeEmptyElement(u"pic:cNvPicPr"_s);
     m_w.writeEndElement();
     m_w.writeStartElement(u"pic:blipFill"_s);
+    // A linked picture names its file; one whose image was not read names
+    // nothing and keeps its place.
     m_w.writeStartElement(u"a:blip"_s);
-    m_w.writeAttribute(u"r:embed"_s, m_writer.imageRelationship(m_part, picture.imageId));
+    const QString embedded = m_writer.imageRelationship(m_part, picture.imageId);
+    if (!embedded.isEmpty())
+        m_w.writeAttribute(u"r:embed"_s, embedded);
+    if (!picture.imageLink.isEmpty())
+        m_w.writeAttribute(u"r:link"_s,
+                           m_writer.relationship(m_part, u"image"_s, picture.imageLink, true));
     if (picture.washout) {
         m_w.writeEmptyElement(u"a:lum"_s);
         m_w.writeAttribute(u"bright"_s, u"70000"_s);

@@ -1238,14 +1238,16 @@ void DocxStoryReader::readAlternate(const std::function<void()> &child)
 void DocxStoryReader::insertInline(const QTextCharFormat &format, const FloatingObject &object)
 {
     // A picture is its image in the line; any other drawing (or a turned
-    // picture) stands in the line as an object the page draws.
+    // picture, or one without an image or with a link, which only the
+    // object holds) stands in the line as an object the page draws.
     QTextImageFormat f;
     f.merge(format);
     f.setObjectType(QTextFormat::ImageObject);
     f.setWidth(object.size.width());
     f.setHeight(object.size.height());
-    if (object.kind == FloatingObject::Kind::Picture && object.rotation == 0 &&
-        !object.flipHorizontal && !object.flipVertical) {
+    if (object.kind == FloatingObject::Kind::Picture && !object.imageId.isEmpty() &&
+        object.imageLink.isEmpty() && object.rotation == 0 && !object.flipHorizontal &&
+        !object.flipVertical) {
         f.setName(object.imageId);
         f.setProperty(ModelProperty::ImageId, object.imageId);
     } else {
@@ -1270,12 +1272,18 @@ int DocxStoryReader::readTextBox()
 
 void DocxStoryReader::readGraphic(FloatingObject *object)
 {
-    // a:graphic holds a:graphicData, which holds the one drawing.
+    // a:graphic holds a:graphicData, which holds the one drawing. One we
+    // cannot draw stays a picture without an image: an empty frame that
+    // keeps the drawing's place on the page.
     const int depth = m_x.depth();
     while (!m_reader.failed() && m_x.nextChild(depth)) {
         const int d = m_x.depth();
+        const bool data = m_x.is("graphicData");
+        bool known = false;
         while (!m_reader.failed() && m_x.nextChild(d)) {
             DocxShapeReader shapes(m_reader, m_x, m_part, [this] { return readTextBox(); });
+            known = known || m_x.is("wsp") || m_x.is("pic") || m_x.is("wgp") || m_x.is("relIds") ||
+                    m_x.is("chart");
             if (m_x.is("wsp")) {
                 shapes.readShape(object);
                 if (object->textBoxStory != 0 && shapes.textColor().isValid())
@@ -1285,13 +1293,18 @@ void DocxStoryReader::readGraphic(FloatingObject *object)
             } else if (m_x.is("wgp")) {
                 shapes.readGroup(object);
             } else if (m_x.is("relIds")) {
-                DocxDiagramReader(m_reader, m_part).read(m_x, object);
+                // A damaged drawing may still give some of its shapes.
+                if (!DocxDiagramReader(m_reader, m_part).read(m_x, object) &&
+                    object->children.empty())
+                    object->kind = FloatingObject::Kind::Picture;
             } else if (m_x.is("chart")) {
                 object->chart = DocxChartReader(m_reader, m_part).read(m_x);
                 if (object->chart)
                     object->kind = FloatingObject::Kind::Chart;
             }
         }
+        if (data && !known)
+            m_reader.note(tr("drawings of other kinds (shown as empty frames)"));
     }
 }
 
@@ -1404,8 +1417,10 @@ void DocxStoryReader::readDrawing(const QTextCharFormat &format)
         object.frame = QRect();
         if (object.kind == FloatingObject::Kind::Group && object.childSpace.isEmpty())
             object.childSpace = QRect(QPoint(0, 0), object.size);
-        if (object.kind == FloatingObject::Kind::Picture && object.imageId.isEmpty())
-            continue; // no picture that can be read, or nothing we draw
+        if (object.kind == FloatingObject::Kind::Picture)
+            object.fill = object.lineColor = QColor(); // a picture shows itself only
+        // A picture without its image keeps its place; a group of nothing
+        // we read has none to keep.
         if (object.kind == FloatingObject::Kind::Group && object.children.empty())
             continue;
         if (inlined) {
@@ -1426,9 +1441,6 @@ void DocxStoryReader::readPicture(const QTextCharFormat &format)
     DocxVmlReader::Drawing drawing = vml.read();
     FloatingObject &object = drawing.object;
     if (!drawing.found)
-        return;
-    const bool picture = object.kind == FloatingObject::Kind::Picture;
-    if (picture && object.imageId.isEmpty())
         return;
     if (object.kind == FloatingObject::Kind::Group && object.children.empty())
         return;

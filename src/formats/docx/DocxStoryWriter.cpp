@@ -567,9 +567,7 @@ void DocxStoryWriter::writeInlinePicture(const QTextCharFormat &format)
     QString requirement;
     switch (drawing.kind) {
     case FloatingObject::Kind::Picture:
-        if (m_writer.imageRelationship(m_part, drawing.imageId).isEmpty())
-            return;
-        break;
+        break; // one without its image keeps its place
     case FloatingObject::Kind::Chart:
         if (!drawing.chart || m_writer.chartRelationship(m_part, *drawing.chart).isEmpty())
             return;
@@ -626,8 +624,6 @@ void DocxStoryWriter::writeFloatingObject(const FloatingObject &object)
 {
     switch (object.kind) {
     case FloatingObject::Kind::Picture:
-        if (m_writer.imageRelationship(m_part, object.imageId).isEmpty())
-            return;
         m_w.writeStartElement(u"w:drawing"_s);
         writeAnchor(object);
         m_w.writeEndElement();

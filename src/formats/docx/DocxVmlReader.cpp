@@ -3,6 +3,7 @@
 #include "DocxReader.h"
 #include "XmlScanner.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -395,18 +396,22 @@ void DocxVmlReader::readShape(FloatingObject *shape, bool member, Drawing *drawi
         } else if (group && isShape(m_x)) {
             FloatingObject member;
             readShape(&member, true, drawing);
-            const bool empty = member.frame.width() <= 0 && member.frame.height() <= 0;
-            const bool noPicture =
-                member.kind == FloatingObject::Kind::Picture && member.imageId.isEmpty();
-            if (!empty && !noPicture)
+            // A picture without its image keeps its place.
+            if (member.frame.width() > 0 || member.frame.height() > 0)
                 o.children.push_back(std::move(member));
         } else if (m_x.is("fill")) {
             readFill(shape);
         } else if (m_x.is("stroke")) {
             readStroke(shape);
         } else if (m_x.is("imagedata")) {
-            if (o.imageId.isEmpty())
-                o.imageId = m_reader.imageId(m_part, m_x.attr("id"));
+            m_reader.readImage(m_part, m_x.attr("id"), QStringView(), shape);
+            // A picture with no image of its own may name its file alone.
+            if (o.imageId.isEmpty() && o.imageLink.isEmpty() && !m_x.hasAttr("id") &&
+                !m_x.attr("href").isEmpty()) {
+                o.imageLink = m_x.attr("href").toString();
+                m_reader.note(QCoreApplication::translate(
+                    "formats", "linked pictures (shown as empty frames)"));
+            }
             // Word's washout: the gain and black level it writes for it.
             o.washout = m_x.hasAttr("gain") && m_x.hasAttr("blacklevel");
             o.kind = FloatingObject::Kind::Picture;

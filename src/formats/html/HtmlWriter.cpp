@@ -262,7 +262,13 @@ void HtmlWriter::writeRun(QStringView text, const QTextCharFormat &f, const QTex
     }
     if (f.objectType() == QTextFormat::ImageObject) {
         const QTextImageFormat image = f.toImageFormat();
-        QString id = f.stringProperty(ModelProperty::ImageId);
+        // A picture kept as an object in the line (turned, or linked) shows
+        // its image, if it has one.
+        const FloatingObject *o =
+            m_doc.floatingObject(f.intProperty(ModelProperty::FloatingObjectId));
+        QString id = o && o->kind == FloatingObject::Kind::Picture
+                         ? o->imageId
+                         : f.stringProperty(ModelProperty::ImageId);
         writeImage(id.isEmpty() ? image.name() : id, image.width(), image.height());
         return;
     }

@@ -670,7 +670,13 @@ void RtfWriter::writeRun(QStringView text, const QTextCharFormat &format)
     }
     if (format.objectType() == QTextFormat::ImageObject) {
         const QTextImageFormat image = format.toImageFormat();
-        const QString id = format.stringProperty(ModelProperty::ImageId);
+        // A picture kept as an object in the line (turned, or linked) shows
+        // its image, if it has one.
+        const FloatingObject *o =
+            m_doc.floatingObject(format.intProperty(ModelProperty::FloatingObjectId));
+        const QString id = o && o->kind == FloatingObject::Kind::Picture
+                               ? o->imageId
+                               : format.stringProperty(ModelProperty::ImageId);
         writePicture(id.isEmpty() ? image.name() : id, qRound(image.width()),
                      qRound(image.height()));
         return;

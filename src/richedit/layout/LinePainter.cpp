@@ -369,9 +369,19 @@ void LinePainter::drawPicture(const QTextLine &line, const QTextCharFormat &form
     }
     const QString id = format.stringProperty(ModelProperty::ImageId);
     if (!m_images || m_images->pixelSize(id).isEmpty())
-        m_canvas->fillRect(rect, QColor(230, 230, 230));
+        drawEmptyFrame(m_canvas, rect);
     else
         m_canvas->drawImage(rect, *m_images, id);
+}
+
+void LinePainter::drawEmptyFrame(PageCanvas *canvas, const QRectF &rect)
+{
+    // Half a point wide, inside the picture's box so that it marks no more
+    // than the picture would.
+    constexpr qreal Width = 10;
+    const qreal inset = std::min({Width / 2, rect.width() / 2, rect.height() / 2});
+    canvas->strokeRect(rect.adjusted(inset, inset, -inset, -inset),
+                       QPen(QColor(200, 200, 200), Width));
 }
 
 } // namespace richedit

@@ -24,12 +24,16 @@ class PageCanvas;
 class LinePainter
 {
 public:
-    // `images` holds the inline pictures; without it they are grey boxes.
+    // `images` holds the inline pictures; without it they are empty frames.
     LinePainter(PageCanvas *canvas, const ImageStore *images);
-    // Draws the drawings that stand in lines (shapes, groups, charts) by
-    // their floating object's id; without it they are grey boxes.
+    // Draws the drawings that stand in lines (shapes, groups, charts and
+    // pictures kept as objects) by their floating object's id; without it
+    // they are empty frames.
     using DrawObject = std::function<void(int objectId, const QRectF &rect)>;
     void setObjectPainter(DrawObject draw) { m_drawObject = std::move(draw); }
+    // What a picture that cannot be shown (its image linked, missing or
+    // unreadable) looks like: a thin light grey frame of its size.
+    static void drawEmptyFrame(PageCanvas *canvas, const QRectF &rect);
 
     // Text shown in place of a range of the block, in the range's format,
     // where the range begins: a page number field's value on its page.

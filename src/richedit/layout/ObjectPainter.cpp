@@ -8,7 +8,6 @@
 #include "StoryBox.h"
 #include "richedit/model/RichEditDocument.h"
 
-#include <QPen>
 #include <QTransform>
 
 #include <cmath>
@@ -100,8 +99,7 @@ void ObjectPainter::paintPicture(const FloatingObject &object, const QRectF &rec
 {
     const RichEditDocument *model = m_layout->model();
     if (model->images().pixelSize(object.imageId).isEmpty()) {
-        m_canvas->fillRect(rect, QColor(225, 225, 225));
-        m_canvas->strokeRect(rect, QPen(QColor(160, 160, 160), 10));
+        LinePainter::drawEmptyFrame(m_canvas, rect);
     } else if (object.washout) {
         // Faint over the white page: a watermark's dark parts stay light.
         m_canvas->save();

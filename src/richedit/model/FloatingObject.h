@@ -151,6 +151,11 @@ struct FloatingObject
     bool lockAnchor = false;
     QString imageId;      // Kind::Picture
     bool washout = false; // the picture shown faint, as a watermark
+    // Kind::Picture: the file a linked picture shows, as the document names
+    // it. Never opened: the picture keeps its place and is saved as a link.
+    // A picture with neither image nor link holds the place of one that
+    // could not be read (or of a drawing we cannot draw).
+    QString imageLink;
     int textBoxStory = 0; // Kind::TextBox
     QString name;
     QString description;
