@@ -148,7 +148,8 @@ private slots:
     void tabStopsCountFromTheMargin_data();
     void tabStopsCountFromTheMargin();
     void columnsFillLeftThenRight();
-    void paragraphGoingOnInAWiderColumnStaysInItsOwn();
+    void paragraphGoingOnInAnotherColumnTakesItsWidth_data();
+    void paragraphGoingOnInAnotherColumnTakesItsWidth();
     void lineNumbersRestart_data();
     void lineNumbersRestart();
     void squareWrapPushesLinesAside_data();
@@ -820,32 +821,44 @@ void LayoutTest::tabStopsCountFromTheMargin()
              qPrintable(QString::number(two.x())));
 }
 
-void LayoutTest::paragraphGoingOnInAWiderColumnStaysInItsOwn()
+void LayoutTest::paragraphGoingOnInAnotherColumnTakesItsWidth_data()
 {
-    // A narrow left column and a wide right one: a paragraph running from
-    // the one into the other keeps its placed lines inside the narrow one.
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::newRow("narrow, then wide") << 2600 << 5320;
+    QTest::newRow("wide, then narrow") << 5320 << 2600;
+}
+
+void LayoutTest::paragraphGoingOnInAnotherColumnTakesItsWidth()
+{
+    // A paragraph running from one column into one of another width keeps
+    // the lines it placed in the first and fills the second to its width.
+    QFETCH(int, first);
+    QFETCH(int, second);
     Fixture f;
     SectionProperties unequal;
     unequal.columns.count = 2;
     unequal.columns.equalWidth = false;
-    unequal.columns.columns = {{2600, 720}, {5320, 0}};
+    unequal.columns.columns = {{first, 720}, {second, 0}};
     f.doc.setFinalSectionProperties(unequal);
     paragraphs(f.main(), 1, 2000);
     f.layout->layoutAll();
     const LayoutPage &page = f.layout->page(0);
-    const qreal leftEdge = unequal.margins.left + unequal.columnLeft(0) + unequal.columnWidth(0);
-    bool wentOn = false;
+    const qreal secondLeft = unequal.margins.left + unequal.columnLeft(1);
+    qreal widest[2] = {0, 0};
     for (const PlacedLines &l : page.lines) {
-        const QTextLayout *tl = l.block.layout();
+        const int column = l.areaLeft < secondLeft - 1 ? 0 : 1;
         for (int i = l.firstLine; i < l.firstLine + l.lineCount; ++i) {
-            const QTextLine line = tl->lineAt(i);
-            if (l.areaLeft < leftEdge)
-                QVERIFY(l.offset.x() + line.x() + line.naturalTextWidth() <= leftEdge + 1);
-            else
-                wentOn = true;
+            const QTextLine line = BlockShaper::line(l.block, i);
+            QVERIFY(line.x() + line.naturalTextWidth() <= l.areaWidth + 1);
+            widest[column] = std::max(widest[column], line.naturalTextWidth());
         }
     }
-    QVERIFY(wentOn);
+    // Each column's lines come near its own width.
+    QVERIFY2(widest[0] > first * 0.8 && widest[0] <= first + 1,
+             qPrintable(QString::number(widest[0])));
+    QVERIFY2(widest[1] > second * 0.8 && widest[1] <= second + 1,
+             qPrintable(QString::number(widest[1])));
 }
 
 void LayoutTest::columnsFillLeftThenRight()

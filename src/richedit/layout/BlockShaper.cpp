@@ -401,6 +401,24 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
         if (const ShapedBlock *c = cached(block, width, gridPitch))
             return *c;
     }
+    return make(model, block, width, spanAt, gridPitch, {});
+}
+
+const ShapedBlock &BlockShaper::continueShape(const RichEditDocument &model,
+                                              const QTextBlock &block, int line, qreal width,
+                                              qreal gridPitch)
+{
+    const ShapedBlock *now = current(block);
+    if (!now || line <= 0 || line > now->lineCount())
+        return shape(model, block, width, {}, gridPitch);
+    const std::vector<qreal> kept(now->lineWidth.begin(), now->lineWidth.begin() + line);
+    return make(model, block, width, {}, gridPitch, kept);
+}
+
+const ShapedBlock &BlockShaper::make(const RichEditDocument &model, const QTextBlock &block,
+                                     qreal width, const SpanFunction &spanAt, qreal gridPitch,
+                                     const std::vector<qreal> &keptWidths)
+{
     ShapeData *data = dataOf(block);
     if (!data) {
         data = new ShapeData;
@@ -409,9 +427,15 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
     ShapedBlock &s = data->shape;
     s.lineTop.clear();
     s.lineHeight.clear();
-    s.width = width;
+    s.lineWidth.clear();
+    // The first lines keep the widths they were made for; the rest take
+    // `width`.
+    const auto areaWidth = [&](int line) {
+        return size_t(line) < keptWidths.size() ? keptWidths[size_t(line)] : width;
+    };
+    s.width = areaWidth(0);
     s.gridPitch = gridPitch;
-    s.aroundObjects = bool(spanAt);
+    s.aroundObjects = bool(spanAt) || !keptWidths.empty();
     s.revision = block.revision();
     s.blockFormat = block.blockFormatIndex();
 
@@ -490,6 +514,7 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
     const auto layLines = [&] {
         s.lineTop.clear();
         s.lineHeight.clear();
+        s.lineWidth.clear();
         layout->setTextOption(option);
         qreal y = 0;
         layout->beginLayout();
@@ -501,7 +526,7 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
                 break;
             const qreal indent = i == 0 ? first : left;
             const qreal lowest = rtl ? right : indent;
-            const qreal highest = width - (rtl ? indent : right);
+            const qreal highest = areaWidth(i) - (rtl ? indent : right);
             qreal x = lowest;
             qreal w = std::max<qreal>(1, highest - lowest);
             // Filled at the start of the line, where Qt also measures the tabs
@@ -547,6 +572,7 @@ const ShapedBlock &BlockShaper::shape(const RichEditDocument &model, const QText
             line.setPosition(QPointF(x, y + h - descent - line.ascent()));
             s.lineTop.push_back(y);
             s.lineHeight.push_back(h);
+            s.lineWidth.push_back(areaWidth(i));
             y += h;
         }
         layout->endLayout();

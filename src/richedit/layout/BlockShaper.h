@@ -28,9 +28,12 @@ struct ShapedBlock
 {
     std::vector<qreal> lineTop;
     std::vector<qreal> lineHeight;
-    qreal width = -1;           // area width the lines were made for
+    // The area width each line was made for: a paragraph running on into
+    // a column of another width makes its later lines for that one.
+    std::vector<qreal> lineWidth;
+    qreal width = -1;           // area width the first lines were made for
     qreal gridPitch = 0;        // the document grid the lines snapped to
-    bool aroundObjects = false; // made for one position only
+    bool aroundObjects = false; // made for one position only (or for several widths)
     int revision = -1;
     // The paragraph format the lines were made in: a change of alignment or
     // spacing leaves the text's revision as it was.
@@ -57,6 +60,10 @@ public:
     static const ShapedBlock &shape(const RichEditDocument &model, const QTextBlock &block,
                                     qreal width, const SpanFunction &spanAt = {},
                                     qreal gridPitch = 0);
+    // Shapes the lines of `block` from `line` on for `width`, keeping the
+    // earlier lines as they were made (placed in a column of another width).
+    static const ShapedBlock &continueShape(const RichEditDocument &model, const QTextBlock &block,
+                                            int line, qreal width, qreal gridPitch = 0);
     // The lines the block was last shaped into, when still valid for its
     // text; a paragraph continuing on another page keeps them.
     static const ShapedBlock *current(const QTextBlock &block);
@@ -82,6 +89,11 @@ public:
     static qreal firstLineIndent(const QTextBlock &block);
     static qreal leftIndent(const QTextBlock &block);
     static qreal rightIndent(const QTextBlock &block);
+
+private:
+    static const ShapedBlock &make(const RichEditDocument &model, const QTextBlock &block,
+                                   qreal width, const SpanFunction &spanAt, qreal gridPitch,
+                                   const std::vector<qreal> &keptWidths);
 };
 
 } // namespace richedit

@@ -215,15 +215,15 @@ FillResult FlowFiller::placeBlock(const QTextBlock &block, int startLine, qreal 
             return m_objects->span(area.left, area.left + area.width, top + localTop, height);
         };
     }
-    // A paragraph going on in a wider column keeps the lines it has: laid
-    // out again, the lines already placed in the narrower one would grow
-    // over its neighbour. In a narrower one it is laid out again: its placed
-    // lines hold less, and the rest follows here.
+    // A paragraph going on in a column of another width keeps the lines it
+    // placed and makes the rest for this one.
     const ShapedBlock *kept = startLine > 0 ? BlockShaper::current(block) : nullptr;
+    const qreal pitch = m_page->setup.grid.snapPitch();
     const ShapedBlock &s =
-        kept && kept->width <= width
-            ? *kept
-            : BlockShaper::shape(*m_model, block, width, spanAt, m_page->setup.grid.snapPitch());
+        !kept ? BlockShaper::shape(*m_model, block, width, spanAt, pitch)
+        : size_t(startLine) < kept->lineWidth.size() && kept->lineWidth[size_t(startLine)] != width
+            ? BlockShaper::continueShape(*m_model, block, startLine, width, pitch)
+            : *kept;
     const int n = s.lineCount();
     if (n == 0)
         return FillResult{at(block.position() + block.length()), y + fmt.bottomMargin(),
