@@ -411,7 +411,9 @@ const ShapedBlock &BlockShaper::continueShape(const RichEditDocument &model,
     const ShapedBlock *now = current(block);
     if (!now || line <= 0 || line > now->lineCount())
         return shape(model, block, width, {}, gridPitch);
-    const std::vector<qreal> kept(now->lineWidth.begin(), now->lineWidth.begin() + line);
+    std::vector<qreal> kept(static_cast<size_t>(line));
+    for (int i = 0; i < line; ++i)
+        kept[size_t(i)] = now->widthOfLine(i);
     return make(model, block, width, {}, gridPitch, kept);
 }
 
@@ -572,7 +574,8 @@ const ShapedBlock &BlockShaper::make(const RichEditDocument &model, const QTextB
             line.setPosition(QPointF(x, y + h - descent - line.ascent()));
             s.lineTop.push_back(y);
             s.lineHeight.push_back(h);
-            s.lineWidth.push_back(areaWidth(i));
+            if (!keptWidths.empty())
+                s.lineWidth.push_back(areaWidth(i));
             y += h;
         }
         layout->endLayout();

@@ -28,8 +28,9 @@ struct ShapedBlock
 {
     std::vector<qreal> lineTop;
     std::vector<qreal> lineHeight;
-    // The area width each line was made for: a paragraph running on into
-    // a column of another width makes its later lines for that one.
+    // The area width each line was made for, when they differ: a paragraph
+    // running on into a column of another width makes its later lines for
+    // that one. Empty when all were made for `width`.
     std::vector<qreal> lineWidth;
     qreal width = -1;           // area width the first lines were made for
     qreal gridPitch = 0;        // the document grid the lines snapped to
@@ -41,6 +42,10 @@ struct ShapedBlock
 
     qreal height() const { return lineTop.empty() ? 0 : lineTop.back() + lineHeight.back(); }
     int lineCount() const { return int(lineTop.size()); }
+    qreal widthOfLine(int line) const
+    {
+        return lineWidth.empty() ? width : lineWidth[size_t(line)];
+    }
 };
 
 // Breaks a block's text into lines with QTextLayout and computes each

@@ -221,7 +221,7 @@ FillResult FlowFiller::placeBlock(const QTextBlock &block, int startLine, qreal 
     const qreal pitch = m_page->setup.grid.snapPitch();
     const ShapedBlock &s =
         !kept ? BlockShaper::shape(*m_model, block, width, spanAt, pitch)
-        : size_t(startLine) < kept->lineWidth.size() && kept->lineWidth[size_t(startLine)] != width
+        : startLine < kept->lineCount() && kept->widthOfLine(startLine) != width
             ? BlockShaper::continueShape(*m_model, block, startLine, width, pitch)
             : *kept;
     const int n = s.lineCount();
