@@ -35,6 +35,7 @@
 
 #include <cmath>
 #include <map>
+#include <numeric>
 
 using namespace richedit;
 using namespace Qt::Literals::StringLiterals;
@@ -148,6 +149,8 @@ private slots:
     void tabStopsCountFromTheMargin_data();
     void tabStopsCountFromTheMargin();
     void columnsFillLeftThenRight();
+    void widowControlKeepsTwoLinesOnEachPage_data();
+    void widowControlKeepsTwoLinesOnEachPage();
     void paragraphGoingOnInAnotherColumnTakesItsWidth_data();
     void paragraphGoingOnInAnotherColumnTakesItsWidth();
     void lineNumbersRestart_data();
@@ -819,6 +822,53 @@ void LayoutTest::tabStopsCountFromTheMargin()
     const QPointF two = number.first().positions().first();
     QVERIFY2(two.x() < right + 900 - 100 && two.x() > right + 900 - 400,
              qPrintable(QString::number(two.x())));
+}
+
+void LayoutTest::widowControlKeepsTwoLinesOnEachPage_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::newRow("three lines") << 3;
+    QTest::newRow("four lines") << 4;
+    QTest::newRow("five lines") << 5;
+}
+
+void LayoutTest::widowControlKeepsTwoLinesOnEachPage()
+{
+    // Wherever the page ends, a paragraph under widow and orphan control
+    // leaves no single line on either page: three lines that do not fit
+    // go over whole.
+    QFETCH(int, lines);
+    QString text = QStringLiteral("line");
+    for (int i = 1; i < lines; ++i)
+        text += QChar(QChar::LineSeparator) + QStringLiteral("line");
+    for (int fillers = 30; fillers < 70; ++fillers) {
+        Fixture f;
+        for (int i = 0; i < fillers; ++i)
+            paragraph(f.main(), QStringLiteral("filler"));
+        const int at = paragraph(f.main(), text);
+        QTextCursor c(f.main());
+        c.setPosition(at);
+        QTextBlockFormat bf = c.blockFormat();
+        bf.setProperty(ModelProperty::WidowControl, true);
+        c.setBlockFormat(bf);
+        f.layout->layoutAll();
+        const int number = f.main()->findBlock(at).blockNumber();
+        std::vector<int> parts;
+        for (int p = 0; p < f.layout->laidOutPageCount(); ++p) {
+            for (const PlacedLines &l : f.layout->page(p).lines) {
+                if (l.block.blockNumber() == number)
+                    parts.push_back(l.lineCount);
+            }
+        }
+        QCOMPARE(std::accumulate(parts.begin(), parts.end(), 0), lines);
+        if (parts.size() > 1) {
+            for (int part : parts)
+                QVERIFY2(
+                    part >= 2,
+                    qPrintable(
+                        QStringLiteral("%1 fillers: a part of %2 lines").arg(fillers).arg(part)));
+        }
+    }
 }
 
 void LayoutTest::paragraphGoingOnInAnotherColumnTakesItsWidth_data()

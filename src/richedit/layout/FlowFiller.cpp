@@ -268,10 +268,10 @@ FillResult FlowFiller::placeBlock(const QTextBlock &block, int startLine, qreal 
         if (startLine == 0 && fmt.boolProperty(ModelProperty::KeepLinesTogether))
             k = 0;
         else if (fmt.boolProperty(ModelProperty::WidowControl)) {
-            if (remaining - k == 1 && k >= 2 && (startLine > 0 || k - 1 >= 2))
+            if (remaining - k == 1 && k >= 2)
                 --k; // no single line alone at the top of the next page
             if (startLine == 0 && k == 1 && n >= 2)
-                k = 0; // no single first line alone at the bottom
+                k = 0; // nor the first one alone at the bottom: all go over
         }
         if (k == 0 && forceProgress)
             k = 1;
