@@ -827,30 +827,38 @@ void LayoutTest::tabStopsCountFromTheMargin()
 void LayoutTest::widowControlKeepsTwoLinesOnEachPage_data()
 {
     QTest::addColumn<int>("lines");
-    QTest::newRow("three lines") << 3;
-    QTest::newRow("four lines") << 4;
-    QTest::newRow("five lines") << 5;
+    QTest::addColumn<QVariant>("control"); // the property as stated, or none
+    QTest::newRow("three lines") << 3 << QVariant(true);
+    QTest::newRow("three lines, not stated") << 3 << QVariant();
+    QTest::newRow("four lines") << 4 << QVariant(true);
+    QTest::newRow("five lines") << 5 << QVariant(true);
+    QTest::newRow("three lines, turned off") << 3 << QVariant(false);
 }
 
 void LayoutTest::widowControlKeepsTwoLinesOnEachPage()
 {
     // Wherever the page ends, a paragraph under widow and orphan control
-    // leaves no single line on either page: three lines that do not fit
-    // go over whole.
+    // (on unless turned off, as in word processors) leaves no single line
+    // on either page: three lines that do not fit go over whole.
     QFETCH(int, lines);
+    QFETCH(QVariant, control);
+    const bool off = control.isValid() && !control.toBool();
     QString text = QStringLiteral("line");
     for (int i = 1; i < lines; ++i)
         text += QChar(QChar::LineSeparator) + QStringLiteral("line");
+    bool lineAlone = false;
     for (int fillers = 30; fillers < 70; ++fillers) {
         Fixture f;
         for (int i = 0; i < fillers; ++i)
             paragraph(f.main(), QStringLiteral("filler"));
         const int at = paragraph(f.main(), text);
-        QTextCursor c(f.main());
-        c.setPosition(at);
-        QTextBlockFormat bf = c.blockFormat();
-        bf.setProperty(ModelProperty::WidowControl, true);
-        c.setBlockFormat(bf);
+        if (control.isValid()) {
+            QTextCursor c(f.main());
+            c.setPosition(at);
+            QTextBlockFormat bf = c.blockFormat();
+            bf.setProperty(ModelProperty::WidowControl, control.toBool());
+            c.setBlockFormat(bf);
+        }
         f.layout->layoutAll();
         const int number = f.main()->findBlock(at).blockNumber();
         std::vector<int> parts;
@@ -861,14 +869,13 @@ void LayoutTest::widowControlKeepsTwoLinesOnEachPage()
             }
         }
         QCOMPARE(std::accumulate(parts.begin(), parts.end(), 0), lines);
-        if (parts.size() > 1) {
-            for (int part : parts)
-                QVERIFY2(
-                    part >= 2,
-                    qPrintable(
-                        QStringLiteral("%1 fillers: a part of %2 lines").arg(fillers).arg(part)));
-        }
+        const bool alone = parts.size() > 1 && std::count(parts.begin(), parts.end(), 1) > 0;
+        QVERIFY2(off || !alone,
+                 qPrintable(QStringLiteral("%1 fillers: a line alone").arg(fillers)));
+        lineAlone = lineAlone || alone;
     }
+    // Turned off, a line does stay alone somewhere.
+    QCOMPARE(lineAlone, off);
 }
 
 void LayoutTest::paragraphGoingOnInAnotherColumnTakesItsWidth_data()

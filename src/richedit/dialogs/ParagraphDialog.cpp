@@ -318,10 +318,7 @@ ParagraphDialog::Values ParagraphDialog::valuesOf(const QList<QTextBlockFormat> 
         v.lines = lines->first;
         v.linesAt = lines->second;
     }
-    v.widowControl = shared<bool>(formats, [](const QTextBlockFormat &f) {
-        return !f.hasProperty(ModelProperty::WidowControl) ||
-               f.boolProperty(ModelProperty::WidowControl);
-    });
+    v.widowControl = shared<bool>(formats, &hasWidowControl);
     v.keepWithNext = shared<bool>(formats, [](const QTextBlockFormat &f) {
         return f.boolProperty(ModelProperty::KeepWithNext);
     });

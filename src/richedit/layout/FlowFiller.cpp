@@ -267,7 +267,7 @@ FillResult FlowFiller::placeBlock(const QTextBlock &block, int startLine, qreal 
     if (k < remaining) {
         if (startLine == 0 && fmt.boolProperty(ModelProperty::KeepLinesTogether))
             k = 0;
-        else if (fmt.boolProperty(ModelProperty::WidowControl)) {
+        else if (hasWidowControl(fmt)) {
             if (remaining - k == 1 && k >= 2)
                 --k; // no single line alone at the top of the next page
             if (startLine == 0 && k == 1 && n >= 2)

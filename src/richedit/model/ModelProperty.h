@@ -17,7 +17,7 @@ enum : int
     OutlineLevel,                                 // int: 0..8, direct outline level
     KeepWithNext,                                 // bool
     KeepLinesTogether,                            // bool
-    WidowControl,                                 // bool
+    WidowControl,                                 // bool; on unless stated off
     LineSpacingRule,                              // int: LineSpacing (see SectionProperties.h)
     LineSpacingValue,                             // double: twips or fraction of a line
     SuppressLineNumbers,                          // bool
@@ -128,5 +128,13 @@ enum class LineSpacing
     AtLeast,
     Exactly
 };
+
+// Whether the paragraph keeps two lines together on each side of a page
+// break: word processors do unless told not to.
+inline bool hasWidowControl(const QTextBlockFormat &format)
+{
+    return !format.hasProperty(ModelProperty::WidowControl) ||
+           format.boolProperty(ModelProperty::WidowControl);
+}
 
 } // namespace richedit
