@@ -373,7 +373,8 @@ QByteArray documentPart()
            run("česky", "<w:rFonts w:ascii=\"Georgia\" w:hAnsi=\"Georgia\" w:eastAsia=\"SimSun\"/>"
                         "<w:noProof/><w:kern w:val=\"28\"/><w:lang w:val=\"cs-CZ\"/>") +
            run("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D",
-               "<w:bCs/><w:sz w:val=\"16\"/><w:szCs w:val=\"28\"/>") +
+               "<w:rFonts w:cs=\"No Such Hebrew Face\"/><w:bCs/><w:sz w:val=\"16\"/><w:szCs "
+               "w:val=\"28\"/><w:lang w:bidi=\"he-IL\"/>") +
            "</w:p>" +
            "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"635000\" cy=\"476250\"/><a:graphic>" +
            PictureGraphic + "</a:graphic></wp:inline></w:drawing></w:r>" +
@@ -959,6 +960,14 @@ void TestDocxWriter::roundTripKeepsTheModel()
     QCOMPARE(hebrew.doubleProperty(ModelProperty::ComplexScriptSize), 14.0);
     QVERIFY(hebrew.boolProperty(ModelProperty::ComplexScriptBold));
     QVERIFY(hebrew.fontWeight() < QFont::Bold);
+    // A missing complex-script font stands in by a font for its language.
+    QCOMPARE(hebrew.stringProperty(ModelProperty::ComplexScriptLanguage), u"he-IL"_s);
+    const QStringList hebrewFamilies = hebrew.fontFamilies().toStringList();
+    const qsizetype face = hebrewFamilies.indexOf(u"No Such Hebrew Face"_s);
+    QVERIFY(face > 0 && face + 1 < hebrewFamilies.size());
+    QVERIFY2(
+        QFontDatabase::writingSystems(hebrewFamilies[face + 1]).contains(QFontDatabase::Hebrew),
+        qPrintable(hebrewFamilies.join(u", ")));
     QCOMPARE(first.sectionProperties(1).grid.snapPitch(), 312);
     QVERIFY(!blockWith(first, u"plain"_s).blockFormat().boolProperty(ModelProperty::SnapToGrid));
     const QTextBlock broken = blockWith(first, u"ends in a break"_s);

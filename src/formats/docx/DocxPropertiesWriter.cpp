@@ -229,9 +229,19 @@ void DocxPropertiesWriter::writeRun(XmlWriter &w, const QTextCharFormat &f,
                                                                  : u"baseline"_s);
     }
     const QString language = f.stringProperty(ModelProperty::Language);
-    if (language != base.stringProperty(ModelProperty::Language) && !language.isEmpty()) {
+    const QString complexLanguage = f.stringProperty(ModelProperty::ComplexScriptLanguage);
+    const bool latinDiffers =
+        language != base.stringProperty(ModelProperty::Language) && !language.isEmpty();
+    const bool complexDiffers =
+        complexLanguage != base.stringProperty(ModelProperty::ComplexScriptLanguage) &&
+        !complexLanguage.isEmpty();
+    if (latinDiffers || complexDiffers) {
         start();
-        valueElement(w, u"w:lang"_s, language);
+        w.writeEmptyElement(u"w:lang"_s);
+        if (!language.isEmpty())
+            w.writeAttribute(u"w:val"_s, language);
+        if (!complexLanguage.isEmpty())
+            w.writeAttribute(u"w:bidi"_s, complexLanguage);
     }
     if (open)
         w.writeEndElement();

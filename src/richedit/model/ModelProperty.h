@@ -54,10 +54,11 @@ enum : int
     NoteCustomMark, // bool: the mark is the author's own text, not the note's number
     Revision,       // int: the run is a tracked insertion or deletion (RichEditDocument::revision)
     Language,       // QString: the text's language ("cs-CZ"), for spelling
-    NoProof,        // bool: spelling is not checked
-    KerningFrom,    // int: half-points; text this large or larger is kerned
-                    // QString: the fonts for East Asian and for complex-script text; the
-                    // font families list them after the Latin font, as its fallbacks.
+    ComplexScriptLanguage, // QString: the language of its right-to-left or complex text ("ar-SA")
+    NoProof,               // bool: spelling is not checked
+    KerningFrom,           // int: half-points; text this large or larger is kerned
+                           // QString: the fonts for East Asian and for complex-script text; the
+                           // font families list them after the Latin font, as its fallbacks.
     EastAsianFont,
     ComplexScriptFont,
     // What complex-script text (Arabic, Hebrew, Thai, Indic...) shows in
