@@ -960,14 +960,7 @@ void TestDocxWriter::roundTripKeepsTheModel()
     QCOMPARE(hebrew.doubleProperty(ModelProperty::ComplexScriptSize), 14.0);
     QVERIFY(hebrew.boolProperty(ModelProperty::ComplexScriptBold));
     QVERIFY(hebrew.fontWeight() < QFont::Bold);
-    // A missing complex-script font stands in by a font for its language.
     QCOMPARE(hebrew.stringProperty(ModelProperty::ComplexScriptLanguage), u"he-IL"_s);
-    const QStringList hebrewFamilies = hebrew.fontFamilies().toStringList();
-    const qsizetype face = hebrewFamilies.indexOf(u"No Such Hebrew Face"_s);
-    QVERIFY(face > 0 && face + 1 < hebrewFamilies.size());
-    QVERIFY2(
-        QFontDatabase::writingSystems(hebrewFamilies[face + 1]).contains(QFontDatabase::Hebrew),
-        qPrintable(hebrewFamilies.join(u", ")));
     QCOMPARE(first.sectionProperties(1).grid.snapPitch(), 312);
     QVERIFY(!blockWith(first, u"plain"_s).blockFormat().boolProperty(ModelProperty::SnapToGrid));
     const QTextBlock broken = blockWith(first, u"ends in a break"_s);

@@ -12,8 +12,6 @@
 #include <QHash>
 #include <QList>
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -179,41 +177,18 @@ bool DocxProperties::runChild(XmlScanner &x, QTextCharFormat *f, const DocxTheme
 // The installed family that stands in for a font that is not installed
 // (Liberation Sans for Arial, Carlito for Calibri), as fontconfig offers it;
 // empty for an installed font.
-// The installed family that stands in for `family` when it is missing:
-// fontconfig's choice, for the text's `language` when given (its first
-// subtag, "ar"); empty when the family is installed or none answers.
-static QString standIn(const QString &family, const QString &language = {})
+static QString standIn(const QString &family)
 {
     static QHash<QString, QString> known;
-    const QString key = family + u'\n' + language;
-    auto it = known.constFind(key);
+    auto it = known.constFind(family);
     if (it == known.cend()) {
         QString found;
-        if (!family.isEmpty() && !QFontDatabase::hasFamily(family)) {
-            if (language.isEmpty()) {
-                found = QFontInfo(QFont(family)).family();
-            } else {
-                FcPattern *pattern = FcPatternCreate();
-                FcPatternAddString(pattern, FC_FAMILY,
-                                   reinterpret_cast<const FcChar8 *>(family.toUtf8().constData()));
-                FcPatternAddString(
-                    pattern, FC_LANG,
-                    reinterpret_cast<const FcChar8 *>(language.toUtf8().constData()));
-                FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-                FcDefaultSubstitute(pattern);
-                FcResult result = FcResultNoMatch;
-                if (FcPattern *match = FcFontMatch(nullptr, pattern, &result)) {
-                    FcChar8 *name = nullptr;
-                    if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
-                        found = QString::fromUtf8(reinterpret_cast<const char *>(name));
-                    FcPatternDestroy(match);
-                }
-                FcPatternDestroy(pattern);
-            }
+        if (!QFontDatabase::hasFamily(family)) {
+            found = QFontInfo(QFont(family)).family();
             if (found == family)
                 found.clear();
         }
-        it = known.insert(key, found);
+        it = known.insert(family, found);
     }
     return *it;
 }
@@ -237,14 +212,6 @@ void DocxProperties::addScriptFonts(QTextCharFormat *format)
     const QString latinStandIn = standIn(latin);
     if (!latinStandIn.isEmpty() && !families.contains(latinStandIn))
         families.insert(1, latinStandIn);
-    // A missing complex-script font stands in by the system's choice for
-    // the text's language, as for Latin text, not by Qt's first font of
-    // the script.
-    const QString complex = format->stringProperty(ModelProperty::ComplexScriptFont);
-    const QString complexStandIn = standIn(
-        complex, format->stringProperty(ModelProperty::ComplexScriptLanguage).section(u'-', 0, 0));
-    if (!complexStandIn.isEmpty() && !families.contains(complexStandIn))
-        families.insert(families.indexOf(complex) + 1, complexStandIn);
     format->setFontFamilies(families);
 }
 
