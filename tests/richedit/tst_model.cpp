@@ -4,8 +4,10 @@
 #include "richedit/model/ListTable.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
+#include "richedit/model/SvgImage.h"
 #include "richedit/model/WindowsMetafile.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QSignalSpy>
 #include <QTest>
@@ -26,6 +28,7 @@ private slots:
     void damagedPathsDrawWhatIsSound();
     void enhancedMetafilesDraw();
     void windowsMetafilesDraw();
+    void clippedPicturesInMetafilesAreLeftOut();
     void undoBackToCleanClearsModified();
     void undoCoversStoriesAndSideTablesInOneOrder();
     void typingAfterSaveIsModifiedAgain();
@@ -555,4 +558,30 @@ void ModelTest::damagedPathsDrawWhatIsSound()
 }
 
 QTEST_MAIN(ModelTest)
+void ModelTest::clippedPicturesInMetafilesAreLeftOut()
+{
+    // A converted metafile's texture fill is a picture clipped to its
+    // shape; Qt cannot clip it, so it is left out rather than covering its
+    // whole box. Unclipped pictures and shapes stay.
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    const QByteArray picture = "xlink:href=\"data:image/png;base64," + png.toBase64() + "\"";
+    const QByteArray svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "width=\"30\" height=\"10\"><defs><clipPath id=\"c\"><path d=\"M0,0 L1,0 L1,1 Z\"/>"
+        "</clipPath></defs><image x=\"0\" y=\"0\" width=\"10\" height=\"10\" "
+        "clip-path=\"url(#c)\" " +
+        picture + "/><image x=\"10\" y=\"0\" width=\"10\" height=\"10\" " + picture +
+        "/><rect x=\"20\" y=\"0\" width=\"10\" height=\"10\" fill=\"#0000ff\"/></svg>";
+    const QImage image = svgImage(svg, QSize(30, 10));
+    QVERIFY(!image.isNull());
+    QCOMPARE(qAlpha(image.pixel(5, 5)), 0);
+    QCOMPARE(QColor(image.pixel(15, 5)), QColor(Qt::red));
+    QCOMPARE(QColor(image.pixel(25, 5)), QColor(Qt::blue));
+}
+
 #include "tst_model.moc"

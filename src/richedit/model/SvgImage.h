@@ -7,7 +7,8 @@
 namespace richedit {
 
 // An SVG document drawn at `pixels` on transparent ground; null when it
-// cannot be read. Metafiles are converted to SVG and drawn through this.
+// cannot be read. Metafiles are converted to SVG and drawn through this;
+// pictures it clips to a shape are left out (Qt draws no clip paths).
 QImage svgImage(const QByteArray &document, QSize pixels);
 
 } // namespace richedit
