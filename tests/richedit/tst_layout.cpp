@@ -18,6 +18,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
@@ -412,6 +413,21 @@ void LayoutTest::complexScriptTextTakesItsOwnSize()
     all.select(QTextCursor::Document);
     all.setCharFormat(run);
     QVERIFY(DisplayFormats::formats(f.doc, f.main()->begin()).isEmpty());
+
+    // A complex-script font that is not installed stands in by a font for
+    // the text's language, right after it; Latin text keeps its own.
+    run.setFontFamilies({QStringLiteral("No Such Face")});
+    run.setProperty(ModelProperty::ComplexScriptFont, QStringLiteral("No Such Face"));
+    run.setProperty(ModelProperty::ComplexScriptLanguage, QStringLiteral("he-IL"));
+    all.setCharFormat(run);
+    const QList<QTextLayout::FormatRange> standing =
+        DisplayFormats::formats(f.doc, f.main()->begin());
+    QCOMPARE(standing.size(), 1);
+    QCOMPARE(standing[0].start, 4);
+    const QStringList families = standing[0].format.fontFamilies().toStringList();
+    QCOMPARE(families.value(0), QStringLiteral("No Such Face"));
+    QVERIFY2(QFontDatabase::writingSystems(families.value(1)).contains(QFontDatabase::Hebrew),
+             qPrintable(families.join(u", ")));
 }
 
 void LayoutTest::portraitAndLandscapeSections()

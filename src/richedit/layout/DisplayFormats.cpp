@@ -1,5 +1,6 @@
 #include "DisplayFormats.h"
 
+#include "LayoutDevice.h"
 #include "richedit/model/ModelProperty.h"
 #include "richedit/model/RichEditDocument.h"
 
@@ -91,8 +92,17 @@ QTextCharFormat complexScriptOverlay(const QTextCharFormat &format)
     if (format.hasProperty(ModelProperty::ComplexScriptFont)) {
         const QString font = format.stringProperty(ModelProperty::ComplexScriptFont);
         const QStringList families = format.fontFamilies().toStringList();
+        QStringList shown = families;
         if (!font.isEmpty() && families.value(0) != font)
-            overlay.setFontFamilies(QStringList(font) + families);
+            shown.prepend(font);
+        // A complex-script font that is not installed stands in by the
+        // system's font for the text's language, next to it.
+        const QString standIn = languageStandIn(
+            shown.value(0), format.stringProperty(ModelProperty::ComplexScriptLanguage));
+        if (!standIn.isEmpty() && !shown.contains(standIn))
+            shown.insert(1, standIn);
+        if (shown != families)
+            overlay.setFontFamilies(shown);
     }
     return overlay;
 }

@@ -1,5 +1,7 @@
 #include "LayoutDevice.h"
 
+#include <QFontDatabase>
+#include <QHash>
 #include <QImage>
 #include <QTextFormat>
 #include <QTextOption>
@@ -46,6 +48,35 @@ QPaintDevice *layoutDevice()
         return image;
     }();
     return &device;
+}
+
+QString languageStandIn(const QString &family, const QString &language)
+{
+    static QHash<QString, QString> known;
+    const QString key = family + u'\n' + language;
+    if (const auto it = known.constFind(key); it != known.cend())
+        return *it;
+    QString found;
+    const QString tag = language.section(u'-', 0, 0);
+    if (!family.isEmpty() && !tag.isEmpty() && !QFontDatabase::hasFamily(family)) {
+        FcPattern *pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY,
+                           reinterpret_cast<const FcChar8 *>(family.toUtf8().constData()));
+        FcPatternAddString(pattern, FC_LANG,
+                           reinterpret_cast<const FcChar8 *>(tag.toUtf8().constData()));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern *match = FcFontMatch(nullptr, pattern, &result)) {
+            FcChar8 *name = nullptr;
+            if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+                found = QString::fromUtf8(reinterpret_cast<const char *>(name));
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+    }
+    known.insert(key, found);
+    return found;
 }
 
 void applyTabStops(QTextOption *option, const QTextBlockFormat &format, qreal defaultTabStop,

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 class QPaintDevice;
+class QString;
 class QTextBlockFormat;
 class QTextOption;
 
@@ -12,6 +13,11 @@ namespace richedit {
 // layout unit is one twip and line heights keep their fractions.
 QPaintDevice *layoutDevice();
 constexpr int LayoutDpi = 1440;
+
+// The installed family fontconfig offers for text in `language` (a tag such
+// as "fa-IR") when `family` is not installed; empty when it is installed or
+// nothing answers. Qt itself would take its first font of the script.
+QString languageStandIn(const QString &family, const QString &language);
 
 // Sets a text option's tab stops from a paragraph's tab stops and the
 // document's default tab distance, both in twips from the text area's edge,
