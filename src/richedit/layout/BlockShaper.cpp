@@ -507,7 +507,14 @@ const ShapedBlock &BlockShaper::make(const RichEditDocument &model, const QTextB
         !f.hasProperty(ModelProperty::SnapToGrid) || f.boolProperty(ModelProperty::SnapToGrid)
             ? gridPitch
             : 0;
-    const RunMetrics metrics(block, !layout->formats().isEmpty());
+    // Shown formats that change sizes leave the measure to Qt; fallback
+    // fonts alone do not change the lines' heights.
+    const QList<QTextLayout::FormatRange> shownFormats = layout->formats();
+    const RunMetrics metrics(block, std::any_of(shownFormats.cbegin(), shownFormats.cend(),
+                                                [](const QTextLayout::FormatRange &r) {
+                                                    return !r.format.boolProperty(
+                                                        ModelProperty::FallbackFontsOnly);
+                                                }));
     qreal farthestTab = 0;
     if (tabbed) {
         for (const QTextOption::Tab &t : f.tabPositions())

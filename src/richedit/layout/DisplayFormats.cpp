@@ -101,8 +101,14 @@ QTextCharFormat complexScriptOverlay(const QTextCharFormat &format)
             shown.value(0), format.stringProperty(ModelProperty::ComplexScriptLanguage));
         if (!standIn.isEmpty() && !shown.contains(standIn))
             shown.insert(1, standIn);
-        if (shown != families)
+        if (shown != families) {
+            const bool onlyStandIn = overlay.isEmpty() && shown.value(0) == families.value(0);
             overlay.setFontFamilies(shown);
+            // A stand-in is a fallback font, whose glyphs leave the line
+            // as tall as the run's own font makes it.
+            if (onlyStandIn)
+                overlay.setProperty(ModelProperty::FallbackFontsOnly, true);
+        }
     }
     return overlay;
 }

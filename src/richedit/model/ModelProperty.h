@@ -55,6 +55,7 @@ enum : int
     Revision,       // int: the run is a tracked insertion or deletion (RichEditDocument::revision)
     Language,       // QString: the text's language ("cs-CZ"), for spelling
     ComplexScriptLanguage, // QString: the language of its right-to-left or complex text ("ar-SA")
+    FallbackFontsOnly,     // bool, shown text only: the format but names fonts to fall back on
     NoProof,               // bool: spelling is not checked
     KerningFrom,           // int: half-points; text this large or larger is kerned
                            // QString: the fonts for East Asian and for complex-script text; the
