@@ -415,11 +415,17 @@ void LayoutTest::complexScriptTextTakesItsOwnSize()
     QVERIFY(DisplayFormats::formats(f.doc, f.main()->begin()).isEmpty());
 
     // A complex-script font that is not installed stands in by a font for
-    // the text's language, right after it; Latin text keeps its own.
+    // the text's language, right after it; Latin text keeps its own, and
+    // the line stays as tall as without it.
     run.setFontFamilies({QStringLiteral("No Such Face")});
     run.setProperty(ModelProperty::ComplexScriptFont, QStringLiteral("No Such Face"));
+    all.setCharFormat(run);
+    f.layout->layoutAll();
+    const qreal height = BlockShaper::current(f.main()->begin())->lineHeight.at(0);
     run.setProperty(ModelProperty::ComplexScriptLanguage, QStringLiteral("he-IL"));
     all.setCharFormat(run);
+    f.layout->layoutAll();
+    QCOMPARE(BlockShaper::current(f.main()->begin())->lineHeight.at(0), height);
     const QList<QTextLayout::FormatRange> standing =
         DisplayFormats::formats(f.doc, f.main()->begin());
     QCOMPARE(standing.size(), 1);
