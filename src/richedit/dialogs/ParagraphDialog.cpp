@@ -1,7 +1,7 @@
 #include "ParagraphDialog.h"
 
-#include "LengthEdit.h"
 #include "DialogValues.h"
+#include "LengthEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,8 +83,6 @@ QList<ParagraphDialog::TabStop> tabsOf(const QTextBlockFormat &f)
     return tabs;
 }
 
-
-
 // Points in a spin box whose lowest value stands for "varies".
 QDoubleSpinBox *pointsBox(const char *name, std::optional<int> twips, QWidget *parent)
 {
@@ -97,7 +95,6 @@ QDoubleSpinBox *pointsBox(const char *name, std::optional<int> twips, QWidget *p
     box->setValue(twips ? *twips / 20.0 : -1);
     return box;
 }
-
 
 } // namespace
 
