@@ -222,6 +222,28 @@ void DocxProperties::readRun(XmlScanner &x, QTextCharFormat *format, const DocxT
         runChild(x, format, theme);
 }
 
+richedit::HorizontalAlignment DocxProperties::horizontalAlignment(QStringView a)
+{
+    using richedit::HorizontalAlignment;
+    return a == u"left"      ? HorizontalAlignment::Left
+           : a == u"center"  ? HorizontalAlignment::Center
+           : a == u"right"   ? HorizontalAlignment::Right
+           : a == u"inside"  ? HorizontalAlignment::Inside
+           : a == u"outside" ? HorizontalAlignment::Outside
+                             : HorizontalAlignment::None;
+}
+
+richedit::VerticalAlignment DocxProperties::verticalAlignment(QStringView a)
+{
+    using richedit::VerticalAlignment;
+    return a == u"top"       ? VerticalAlignment::Top
+           : a == u"center"  ? VerticalAlignment::Center
+           : a == u"bottom"  ? VerticalAlignment::Bottom
+           : a == u"inside"  ? VerticalAlignment::Inside
+           : a == u"outside" ? VerticalAlignment::Outside
+                             : VerticalAlignment::None;
+}
+
 Qt::Alignment DocxProperties::alignment(QStringView v)
 {
     if (v == u"center")

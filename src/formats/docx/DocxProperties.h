@@ -8,6 +8,7 @@
 #include <QTextCharFormat>
 #include <QTextFrameFormat>
 
+#include "richedit/model/FloatingObject.h"
 #include "richedit/model/TableStyle.h"
 
 namespace formats {
@@ -57,6 +58,10 @@ public:
     // w:tblLook as TableLookPart bits, from its hex value or its attributes.
     static int tableLook(const XmlScanner &x);
     static Qt::Alignment alignment(QStringView value);
+    // A drawing's or frame's alignment as DOCX and VML name it; none for
+    // other words.
+    static richedit::HorizontalAlignment horizontalAlignment(QStringView value);
+    static richedit::VerticalAlignment verticalAlignment(QStringView value);
 };
 
 } // namespace formats

@@ -32,27 +32,6 @@ static QString tr(const char *text)
     return QCoreApplication::translate("formats", text);
 }
 
-// An alignment as drawings and frames name it; none for other words.
-static HorizontalAlignment horizontalAlignment(QStringView a)
-{
-    return a == u"left"      ? HorizontalAlignment::Left
-           : a == u"center"  ? HorizontalAlignment::Center
-           : a == u"right"   ? HorizontalAlignment::Right
-           : a == u"inside"  ? HorizontalAlignment::Inside
-           : a == u"outside" ? HorizontalAlignment::Outside
-                             : HorizontalAlignment::None;
-}
-
-static VerticalAlignment verticalAlignment(QStringView a)
-{
-    return a == u"top"       ? VerticalAlignment::Top
-           : a == u"center"  ? VerticalAlignment::Center
-           : a == u"bottom"  ? VerticalAlignment::Bottom
-           : a == u"inside"  ? VerticalAlignment::Inside
-           : a == u"outside" ? VerticalAlignment::Outside
-                             : VerticalAlignment::None;
-}
-
 // Where a frame (w:framePr) or a floating table (w:tblpPr) stands, under
 // its element's attribute names; an anchor it does not name is the
 // element's default.
@@ -77,8 +56,8 @@ static void readPlacement(const XmlScanner &x, const PlacementAttributes &a, Flo
                                              : a.verticalDefault;
     o->horizontalOffset = x.intAttr(a.x);
     o->verticalOffset = x.intAttr(a.y);
-    o->horizontalAlignment = horizontalAlignment(x.attr(a.xAlign));
-    o->verticalAlignment = verticalAlignment(x.attr(a.yAlign));
+    o->horizontalAlignment = DocxProperties::horizontalAlignment(x.attr(a.xAlign));
+    o->verticalAlignment = DocxProperties::verticalAlignment(x.attr(a.yAlign));
 }
 
 // The text box a frame is: framed text has no fill, outline or insets.
@@ -1355,11 +1334,11 @@ void DocxStoryReader::readAnchorPosition(FloatingObject *object)
             const QString a = m_x.text().trimmed();
             // A position's alignment is never none; left and top are the least.
             if (horizontal) {
-                const HorizontalAlignment h = horizontalAlignment(a);
+                const HorizontalAlignment h = DocxProperties::horizontalAlignment(a);
                 object->horizontalAlignment =
                     h == HorizontalAlignment::None ? HorizontalAlignment::Left : h;
             } else {
-                const VerticalAlignment v = verticalAlignment(a);
+                const VerticalAlignment v = DocxProperties::verticalAlignment(a);
                 object->verticalAlignment =
                     v == VerticalAlignment::None ? VerticalAlignment::Top : v;
             }

@@ -1,5 +1,6 @@
 #include "DocxVmlReader.h"
 
+#include "DocxProperties.h"
 #include "DocxReader.h"
 #include "XmlScanner.h"
 
@@ -169,26 +170,6 @@ LineDash dash(QStringView v)
                                      : LineDash::Solid;
 }
 
-HorizontalAlignment horizontalAlignment(QStringView a)
-{
-    return a == u"left"      ? HorizontalAlignment::Left
-           : a == u"center"  ? HorizontalAlignment::Center
-           : a == u"right"   ? HorizontalAlignment::Right
-           : a == u"inside"  ? HorizontalAlignment::Inside
-           : a == u"outside" ? HorizontalAlignment::Outside
-                             : HorizontalAlignment::None;
-}
-
-VerticalAlignment verticalAlignment(QStringView a)
-{
-    return a == u"top"       ? VerticalAlignment::Top
-           : a == u"center"  ? VerticalAlignment::Center
-           : a == u"bottom"  ? VerticalAlignment::Bottom
-           : a == u"inside"  ? VerticalAlignment::Inside
-           : a == u"outside" ? VerticalAlignment::Outside
-                             : VerticalAlignment::None;
-}
-
 bool isShape(const XmlScanner &x)
 {
     return x.is("shape") || x.is("rect") || x.is("roundrect") || x.is("oval") || x.is("line") ||
@@ -260,9 +241,9 @@ void DocxVmlReader::readStyle(QStringView style, FloatingObject *shape, bool mem
         } else if (key == u"z-index") {
             drawing->behind = value.startsWith(u'-');
         } else if (key == u"mso-position-horizontal") {
-            o.horizontalAlignment = horizontalAlignment(value);
+            o.horizontalAlignment = DocxProperties::horizontalAlignment(value);
         } else if (key == u"mso-position-vertical") {
-            o.verticalAlignment = verticalAlignment(value);
+            o.verticalAlignment = DocxProperties::verticalAlignment(value);
         } else if (key == u"mso-position-horizontal-relative") {
             o.horizontalRelativeTo = value == u"margin" ? HorizontalRelativeTo::Margin
                                      : value == u"page" ? HorizontalRelativeTo::Page
