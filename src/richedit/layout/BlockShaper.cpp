@@ -592,8 +592,12 @@ const ShapedBlock &BlockShaper::make(const RichEditDocument &model, const QTextB
     // begins in, less that item's advances on the line before, which
     // count that line's justification: the tabs of a line after a justified
     // one would land too far right. Lines that begin items of their own are
-    // measured from their start.
-    if (tabbed && (option.alignment() & Qt::AlignJustify) && layout->lineCount() > 1) {
+    // measured from their start. Only paragraphs with a tab past their
+    // first line are laid out again.
+    const auto tabAfterFirstLine = [&] {
+        return layout->lineCount() > 1 && text.indexOf(u'\t', layout->lineAt(1).textStart()) >= 0;
+    };
+    if (tabbed && (option.alignment() & Qt::AlignJustify) && tabAfterFirstLine()) {
         QList<QTextLayout::FormatRange> bounded = layout->formats();
         for (int i = 1; i < layout->lineCount(); ++i)
             bounded.append({layout->lineAt(i).textStart(), 0, QTextCharFormat()});
