@@ -62,8 +62,7 @@ bool DocxFormat::read(QIODevice *device, richedit::RichEditDocument *document, Q
                            "97-2003 document, perhaps), which this program cannot open");
             return false;
         case PackageEncryption::Outcome::Damaged:
-            *error = QCoreApplication::translate("formats", "the encrypted document is damaged: %1")
-                         .arg(why);
+            *error = QCoreApplication::translate("formats", "it cannot be read: %1").arg(why);
             return false;
         case PackageEncryption::Outcome::Unsupported:
             *error = why;

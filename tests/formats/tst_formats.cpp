@@ -1380,14 +1380,14 @@ void TestFormats::encryptedDocumentsOpen()
     QCOMPARE(mainText(d), u"inside"_s);
 
     // A changed byte of the encrypted content fails its integrity check.
-    QByteArray stream =
-        CompoundFile::stream(locked, u"EncryptedPackage"_s, 1 << 20, &error).value_or("");
+    const CompoundFile lockedFile(locked);
+    QByteArray stream = lockedFile.stream(u"EncryptedPackage"_s, 1 << 20, &error).value_or("");
     QVERIFY(stream.size() > 100);
     stream[stream.size() / 2] = char(stream[stream.size() / 2] ^ 1);
-    const QByteArray tampered = CompoundFile::make(
-        {{u"EncryptionInfo"_s,
-          CompoundFile::stream(locked, u"EncryptionInfo"_s, 1 << 20, &error).value_or("")},
-         {u"EncryptedPackage"_s, stream}});
+    const QByteArray tampered =
+        CompoundFile::make({{u"EncryptionInfo"_s,
+                             lockedFile.stream(u"EncryptionInfo"_s, 1 << 20, &error).value_or("")},
+                            {u"EncryptedPackage"_s, stream}});
     QByteArray plain;
     QCOMPARE(PackageEncryption::decrypt(tampered, u"own"_s, &plain, &error),
              PackageEncryption::Outcome::Damaged);

@@ -56,92 +56,76 @@ bool CompoundFile::hasSignature(const QByteArray &bytes)
     return bytes.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"));
 }
 
-namespace {
-
-// A stream found in a compound file, with the objects that hold it: each
-// level keeps a reference to its parent.
-struct Found
-{
-    Ref<GsfInput> input;
-    Ref<GsfInfile> root;
-    std::vector<Ref<GsfInput>> chain;
-    GsfInput *stream = nullptr;
-    bool absent = false; // the file reads, but holds no such stream
-    QString error;
-};
-
-void find(const QByteArray &file, const QString &path, Found *f)
+CompoundFile::CompoundFile(const QByteArray &file) : m_file(file)
 {
     initLibrary();
-    if (!CompoundFile::hasSignature(file)) {
-        f->error = tr("it is no compound file");
+    if (!hasSignature(m_file)) {
+        m_error = tr("it is no compound file");
         return;
     }
-    f->input.reset(gsf_input_memory_new(reinterpret_cast<const guint8 *>(file.constData()),
-                                        gsf_off_t(file.size()), FALSE));
+    // libgsf reads the bytes in place: the file is kept alongside.
+    m_input.reset(G_OBJECT(gsf_input_memory_new(
+        reinterpret_cast<const guint8 *>(m_file.constData()), gsf_off_t(m_file.size()), FALSE)));
     GError *gerror = nullptr;
-    f->root.reset(GSF_INFILE(gsf_infile_msole_new(f->input.get(), &gerror)));
-    if (!f->root) {
+    m_root.reset(G_OBJECT(gsf_infile_msole_new(GSF_INPUT(m_input.get()), &gerror)));
+    if (!m_root) {
         const QString why = gerror ? QString::fromUtf8(gerror->message) : QString();
         if (gerror)
             g_error_free(gerror);
-        f->error = tr("its compound file structure is damaged (%1)").arg(why);
-        return;
-    }
-    GsfInfile *folder = f->root.get();
-    if (path.isEmpty()) {
-        f->stream = GSF_INPUT(folder);
-        return;
-    }
-    const QStringList names = path.split(u'/');
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        GsfInput *child = gsf_infile_child_by_name(folder, names[i].toUtf8().constData());
-        if (child)
-            f->chain.emplace_back(child);
-        const bool last = i + 1 == names.size();
-        if (!child || (!last && !GSF_IS_INFILE(child))) {
-            f->absent = true;
-            f->error = tr("its compound file holds no “%1”").arg(path);
-            return;
-        }
-        if (last)
-            f->stream = child;
-        else
-            folder = GSF_INFILE(child);
+        m_error = tr("its compound file structure is damaged (%1)").arg(why);
     }
 }
 
-} // namespace
+CompoundFile::~CompoundFile() = default;
 
-bool CompoundFile::contains(const QByteArray &file, const QString &path)
+void CompoundFile::Unref::operator()(GObject *object) const
 {
-    Found f;
-    find(file, path, &f);
-    return f.stream != nullptr;
+    if (object)
+        g_object_unref(object);
 }
 
-std::optional<QByteArray> CompoundFile::stream(const QByteArray &file, const QString &path,
-                                               qint64 limit, QString *error)
+std::optional<QByteArray> CompoundFile::stream(const QString &path, qint64 limit,
+                                               QString *error) const
 {
-    Found f;
-    find(file, path, &f);
     auto fail = [&](const QString &why) -> std::optional<QByteArray> {
         if (error)
             *error = why;
         return std::nullopt;
     };
-    if (!f.stream)
-        return fail(f.error);
-    const gsf_off_t size = gsf_input_size(f.stream);
+    if (!m_root)
+        return fail(m_error);
+    // Each level is held while its child is read.
+    std::vector<Ref<GsfInput>> chain;
+    GsfInfile *folder = GSF_INFILE(m_root.get());
+    GsfInput *found = nullptr;
+    const QStringList names = path.split(u'/');
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        found = gsf_infile_child_by_name(folder, names[i].toUtf8().constData());
+        if (found)
+            chain.emplace_back(found);
+        if (!found || (i + 1 < names.size() && !GSF_IS_INFILE(found)))
+            return fail(tr("its compound file holds no “%1”").arg(path));
+        if (i + 1 < names.size())
+            folder = GSF_INFILE(found);
+    }
+    const gsf_off_t size = gsf_input_size(found);
     if (size < 0 || size > limit)
         return fail(tr("the part “%1” of its compound file is larger than %2 MB")
                         .arg(path)
                         .arg(limit >> 20));
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    if (size > 0 &&
-        !gsf_input_read(f.stream, size_t(size), reinterpret_cast<guint8 *>(bytes.data())))
+    if (size > 0 && !gsf_input_read(found, size_t(size), reinterpret_cast<guint8 *>(bytes.data())))
         return fail(tr("the part “%1” of its compound file is cut short").arg(path));
     return bytes;
+}
+
+bool CompoundFile::contains(const QString &name) const
+{
+    if (!m_root)
+        return false;
+    Ref<GsfInput> child(
+        gsf_infile_child_by_name(GSF_INFILE(m_root.get()), name.toUtf8().constData()));
+    return child != nullptr;
 }
 
 QByteArray CompoundFile::make(const QList<QPair<QString, QByteArray>> &streams)

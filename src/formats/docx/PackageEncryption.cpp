@@ -446,14 +446,14 @@ PackageEncryption::Outcome PackageEncryption::decrypt(const QByteArray &file,
                                                       const QString &password, QByteArray *package,
                                                       QString *error)
 {
-    if (!CompoundFile::contains(file, QStringLiteral("EncryptionInfo")) &&
-        CompoundFile::contains(file, QString()))
+    const CompoundFile compound(file);
+    if (compound.isOpen() && !compound.contains(QStringLiteral("EncryptionInfo")))
         return Outcome::NotEncrypted;
-    QString why;
+    QString why = compound.error();
     const std::optional<QByteArray> info =
-        CompoundFile::stream(file, QStringLiteral("EncryptionInfo"), 1 << 20, &why);
+        compound.stream(QStringLiteral("EncryptionInfo"), 1 << 20, &why);
     const std::optional<QByteArray> stream =
-        info ? CompoundFile::stream(file, QStringLiteral("EncryptedPackage"), MaxPackageSize, &why)
+        info ? compound.stream(QStringLiteral("EncryptedPackage"), MaxPackageSize, &why)
              : std::nullopt;
     if (!info || !stream) {
         *error = why;
