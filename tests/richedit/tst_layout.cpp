@@ -284,7 +284,8 @@ void LayoutTest::spaceBetweenParagraphs()
 void LayoutTest::automaticSpaceStaysOutOfCellsAndLists()
 {
     // Paragraphs with automatic space before and after: two plain ones,
-    // two list items, and one alone in a table cell.
+    // two items of one list and one of another, and one alone in a table
+    // cell.
     Fixture f;
     QTextBlockFormat automatic;
     automatic.setTopMargin(280);
@@ -302,6 +303,10 @@ void LayoutTest::automaticSpaceStaysOutOfCellsAndLists()
     c.insertText(QStringLiteral("first item"));
     c.insertBlock(item);
     c.insertText(QStringLiteral("second item"));
+    QTextBlockFormat other = automatic;
+    other.setProperty(ModelProperty::ListInstance, f.doc.lists().createList(NumberFormat::Decimal));
+    c.insertBlock(other);
+    c.insertText(QStringLiteral("other list"));
     c.insertBlock(automatic);
     QTextTable *table = c.insertTable(1, 1);
     QTextCursor cell = table->cellAt(0, 0).firstCursorPosition();
@@ -322,6 +327,9 @@ void LayoutTest::automaticSpaceStaysOutOfCellsAndLists()
     QCOMPARE(placed(QStringLiteral("second item")).top -
                  placed(QStringLiteral("first item")).bottom,
              0.0);
+    QCOMPARE(placed(QStringLiteral("other list")).top -
+                 placed(QStringLiteral("second item")).bottom,
+             280.0);
     const PlacedCell &box = f.layout->page(0).cells.front();
     QCOMPARE(placed(QStringLiteral("cell")).top, box.rect.top());
     QCOMPARE(placed(QStringLiteral("cell")).bottom, box.rect.bottom());

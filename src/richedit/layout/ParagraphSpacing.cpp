@@ -23,9 +23,10 @@ qreal ParagraphSpacing::above(const QTextBlock &block, const QTextBlock &previou
         if (f.boolProperty(ModelProperty::ContextualSpacing))
             before = 0;
     }
-    // Items of a list take no automatic space between them.
-    if (p.intProperty(ModelProperty::ListInstance) > 0 &&
-        f.intProperty(ModelProperty::ListInstance) > 0) {
+    // Items of one list take no automatic space between them; two lists
+    // next to each other keep it.
+    const int list = f.intProperty(ModelProperty::ListInstance);
+    if (list > 0 && p.intProperty(ModelProperty::ListInstance) == list) {
         if (p.boolProperty(ModelProperty::AutoSpaceAfter))
             after = 0;
         if (f.boolProperty(ModelProperty::AutoSpaceBefore))
