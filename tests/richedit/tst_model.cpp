@@ -355,8 +355,9 @@ void ModelTest::tableStyleRegionsOfACell()
     QCOMPARE(names.value(style.cellFormat(look, row, column, 4, 3).shading.rgb()), shading);
 }
 
-// A one-inch enhanced metafile with a black-outlined rectangle: header,
-// rectangle, end of file.
+// A one-inch enhanced metafile with a black-outlined rectangle a tenth of
+// an inch in from its edges: header, rectangle, end of file. Its bounds
+// hold the rectangle only, as a converter writes them.
 static QByteArray rectangleMetafile()
 {
     QByteArray bytes;
@@ -364,7 +365,7 @@ static QByteArray rectangleMetafile()
     out.setByteOrder(QDataStream::LittleEndian);
     const quint32 total = 88 + 24 + 20;
     out << quint32(1) << quint32(88);                              // header record
-    out << qint32(0) << qint32(0) << qint32(95) << qint32(95);     // bounds, device units
+    out << qint32(10) << qint32(10) << qint32(85) << qint32(85);   // bounds, device units
     out << qint32(0) << qint32(0) << qint32(2540) << qint32(2540); // frame, 0.01 mm
     out << quint32(0x464D4520) << quint32(0x10000) << total << quint32(3);
     out << quint16(1) << quint16(0) << quint32(0) << quint32(0) << quint32(0);
@@ -391,6 +392,20 @@ void ModelTest::enhancedMetafilesDraw()
         for (int x = 0; x < image.width(); ++x)
             dark += qAlpha(image.pixel(x, y)) > 128 && qGray(image.pixel(x, y)) < 100;
     QVERIFY2(dark > 100, qPrintable(QString::number(dark)));
+    // The frame is the picture's box: the rectangle keeps its margin
+    // rather than being stretched from the bounds to the box's edges.
+    const QImage drawn = EnhancedMetafile::render(emf, QSize(96, 96));
+    auto inked = [&](QPoint at) {
+        int most = 0;
+        for (int d = -1; d <= 1; ++d)
+            most = std::max({most, qAlpha(drawn.pixel(at + QPoint(d, 0))),
+                             qAlpha(drawn.pixel(at + QPoint(0, d)))});
+        return most > 128;
+    };
+    for (const QPoint edge : {QPoint(10, 48), QPoint(48, 10), QPoint(84, 48), QPoint(48, 84)})
+        QVERIFY(inked(edge));
+    for (const QPoint outside : {QPoint(4, 48), QPoint(48, 4), QPoint(91, 48), QPoint(48, 91)})
+        QCOMPARE(qAlpha(drawn.pixel(outside)), 0);
     // Cut short or with a record claiming more than the file holds, it is
     // refused, not read past its end.
     QVERIFY(EnhancedMetafile::render(emf.left(100), QSize(50, 50)).isNull());

@@ -39,6 +39,28 @@ bool recordsWellFormed(const QByteArray &bytes)
     return false;
 }
 
+// The picture's frame in the converter's units: device units counted from
+// the top left of the bounds, the smallest box around what is drawn. The
+// frame is the picture's box in the document, so the drawing keeps its
+// place and size within it. Invalid when the header's sizes are unusable.
+QRectF frameInDrawing(const QByteArray &bytes)
+{
+    const QRect bounds(QPoint(int32At(bytes, 8), int32At(bytes, 12)),
+                       QPoint(int32At(bytes, 16), int32At(bytes, 20)));
+    const QRectF frame(QPointF(int32At(bytes, 24), int32At(bytes, 28)),
+                       QPointF(int32At(bytes, 32), int32At(bytes, 36)));
+    const qint32 devices[] = {int32At(bytes, 72), int32At(bytes, 76)};
+    const qint32 millimetres[] = {int32At(bytes, 80), int32At(bytes, 84)};
+    if (bounds.isEmpty() || frame.isEmpty() || devices[0] <= 0 || devices[1] <= 0 ||
+        millimetres[0] <= 0 || millimetres[1] <= 0)
+        return QRectF();
+    // The frame is in hundredths of a millimetre.
+    const qreal sx = qreal(devices[0]) / millimetres[0] / 100;
+    const qreal sy = qreal(devices[1]) / millimetres[1] / 100;
+    return QRectF(frame.left() * sx - bounds.left(), frame.top() * sy - bounds.top(),
+                  frame.width() * sx, frame.height() * sy);
+}
+
 } // namespace
 
 bool EnhancedMetafile::isMetafile(const QByteArray &bytes)
@@ -67,15 +89,13 @@ QImage EnhancedMetafile::render(const QByteArray &bytes, QSize pixels)
     std::memset(&options, 0, sizeof options);
     options.emfplus = true;
     options.svgDelimiter = true;
-    options.imgWidth = pixels.width();
-    options.imgHeight = pixels.height();
     char *svg = nullptr;
     size_t length = 0;
     QByteArray copy = bytes; // the converter takes a writable buffer
     const int ok = emf2svg(copy.data(), size_t(copy.size()), &svg, &length, &options);
     const QByteArray document = ok && svg ? QByteArray(svg, qsizetype(length)) : QByteArray();
     std::free(svg);
-    return svgImage(document, pixels);
+    return svgImage(document, pixels, frameInDrawing(bytes));
 }
 
 } // namespace richedit

@@ -40,11 +40,13 @@ QByteArray withoutClippedImages(const QByteArray &document)
 
 } // namespace
 
-QImage svgImage(const QByteArray &document, QSize pixels)
+QImage svgImage(const QByteArray &document, QSize pixels, const QRectF &viewBox)
 {
     QSvgRenderer renderer(withoutClippedImages(document));
     if (!renderer.isValid() || pixels.isEmpty())
         return QImage();
+    if (viewBox.isValid())
+        renderer.setViewBox(viewBox);
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
