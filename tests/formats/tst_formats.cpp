@@ -1574,7 +1574,7 @@ void TestFormats::docxLaidOutAsLibreOffice()
         "</w:tblGrid><w:tr><w:tc><w:tcPr><w:shd w:val=\"pct20\" w:color=\"auto\" "
         "w:fill=\"auto\"/></w:tcPr><w:p><w:r><w:t>cell</w:t></w:r></w:p>"
         "<w:p><w:pPr><w:pStyle w:val=\"Spaced\"/></w:pPr><w:r><w:t>own style</w:t></w:r></w:p>"
-        "</w:tc></w:tr></w:tbl>"
+        "</w:tc></w:tr><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>"
         "<w:p><w:r><w:t>first page</w:t></w:r></w:p>"
         "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>"
         "<w:p><w:r><w:t>second page</w:t></w:r></w:p>"
@@ -1621,6 +1621,9 @@ void TestFormats::docxLaidOutAsLibreOffice()
         table = QTextCursor(b).currentTable();
     QVERIFY(table);
     QCOMPARE(table->cellAt(0, 0).format().background().color(), QColor(204, 204, 204));
+    // So does an empty cell's paragraph mark, which sets its height; the
+    // cell's own format takes its place in the text and keeps its size.
+    QCOMPARE(table->cellAt(1, 0).firstCursorPosition().block().charFormat().fontPointSize(), 11.0);
     // A document written before Word 2013 puts the cell's text at the
     // indent: the border stands out by the cell's margin.
     QCOMPARE(table->format().intProperty(ModelProperty::TableIndent), -108);

@@ -1140,7 +1140,13 @@ void DocxStoryReader::readTable()
         f.setBottomPadding(m[2]);
         f.setRightPadding(m[3]);
         QTextTableCell tableCell = table->cellAt(cell.row, cell.column);
-        tableCell.setFormat(f);
+        // The cell's format takes the place of its first paragraph's mark,
+        // which sizes that paragraph when it is empty: it keeps the mark's
+        // character properties.
+        QTextTableCellFormat withMark;
+        withMark.merge(tableCell.firstCursorPosition().block().charFormat());
+        withMark.merge(f);
+        tableCell.setFormat(withMark);
         if (lastRow > cell.row || cell.span > 1)
             table->mergeCells(cell.row, cell.column, lastRow - cell.row + 1,
                               qMin(cell.span, columns - cell.column));
