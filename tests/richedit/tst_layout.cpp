@@ -362,7 +362,9 @@ void LayoutTest::spaceBeforeDropsAtAPageTheTextFlowsOnTo()
 void LayoutTest::linesSnapToTheDocumentGrid()
 {
     // 11 pt lines take one 18 pt grid line; 24 pt ones two; exact spacing
-    // and paragraphs kept off the grid keep their own heights.
+    // and paragraphs kept off the grid keep their own heights. The text
+    // area holds whole grid lines, centred, and text stands in the middle
+    // of its grid lines.
     Fixture f;
     SectionProperties s = f.doc.sectionProperties(0);
     s.grid.type = DocumentGridType::Lines;
@@ -395,6 +397,19 @@ void LayoutTest::linesSnapToTheDocumentGrid()
     QCOMPARE(lines[2].bottom - lines[2].top, 250.0);
     const qreal own = lines[3].bottom - lines[3].top;
     QVERIFY(own > 200 && own < 300);
+    const QRectF body = f.layout->page(0).bodyRect;
+    const qreal textHeight = s.pageHeight - s.margins.top - s.margins.bottom;
+    QCOMPARE(std::fmod(body.height(), 360.0), 0.0);
+    QVERIFY(textHeight - body.height() < 360);
+    QCOMPARE(body.top() - s.margins.top, (textHeight - body.height()) / 2);
+    QCOMPARE(lines[0].top, body.top());
+    for (int i : {0, 1}) {
+        const QTextLine line = lines[i].block.layout()->lineAt(0);
+        const qreal above = line.y();
+        const qreal below = lines[i].bottom - lines[i].top - line.y() - line.height();
+        QVERIFY2(qAbs(above - below) < 20,
+                 qPrintable(QStringLiteral("%1 %2").arg(above).arg(below)));
+    }
 }
 
 void LayoutTest::complexScriptTextTakesItsOwnSize()

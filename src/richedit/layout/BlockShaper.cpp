@@ -269,15 +269,20 @@ private:
 // The line box: natural height for single spacing, scaled, at least or
 // exactly. `fontGap` is the paragraph font's gap in twips, < 0 when unknown;
 // `text` the line's ascent plus descent.
-qreal lineBoxHeight(const QTextLine &line, qreal text, const QTextBlockFormat &f, qreal fontGap,
-                    qreal pitch, qreal textPart = -1)
+// The line's single-spaced height; on a document grid, as many grid lines
+// as that takes.
+qreal naturalHeight(const QTextLine &line, qreal text, qreal fontGap, qreal pitch)
 {
     const qreal leading = std::max<qreal>(0, line.leading());
     const qreal gap = fontGap < 0 ? leading : std::min(leading, fontGap);
-    qreal natural = text + gap;
-    // On a document grid a line takes as many grid lines as it needs.
-    if (pitch > 0)
-        natural = std::max<qreal>(1, std::ceil(natural / pitch - 0.01)) * pitch;
+    const qreal natural = text + gap;
+    return pitch > 0 ? std::max<qreal>(1, std::ceil(natural / pitch - 0.01)) * pitch : natural;
+}
+
+qreal lineBoxHeight(const QTextLine &line, qreal text, const QTextBlockFormat &f, qreal fontGap,
+                    qreal pitch, qreal textPart = -1)
+{
+    const qreal natural = naturalHeight(line, text, fontGap, pitch);
     const auto rule = LineSpacing(f.intProperty(ModelProperty::LineSpacingRule));
     const qreal value = f.doubleProperty(ModelProperty::LineSpacingValue);
     switch (rule) {
@@ -578,7 +583,15 @@ const ShapedBlock &BlockShaper::make(const RichEditDocument &model, const QTextB
             }
             // Extra line spacing goes above the text, as word processors do:
             // the baseline sits the text's descent above the line box's foot.
-            line.setPosition(QPointF(x, y + h - descent - line.ascent()));
+            // On a document grid the text stands in the middle of the grid
+            // lines it takes.
+            qreal baseline = y + h - descent;
+            if (pitch > 0) {
+                const qreal grid = naturalHeight(line, ascent + descent, fontGap, pitch);
+                if (h >= grid)
+                    baseline = y + h - grid + (grid - ascent - descent) / 2 + ascent;
+            }
+            line.setPosition(QPointF(x, baseline - line.ascent()));
             s.lineTop.push_back(y);
             s.lineHeight.push_back(h);
             if (!keptWidths.empty())

@@ -379,6 +379,12 @@ LayoutPage PaginatedLayout::buildPage(const PageState &in, PageState *out)
                 ? bodyBottom
                 : std::min(bodyBottom, setup.pageHeight - setup.footerDistance - box->height());
     bodyBottom = std::max(bodyBottom, bodyTop + 720);
+    // A document grid holds whole grid lines, centred in the text area.
+    if (const qreal pitch = setup.grid.snapPitch(); pitch > 0 && paged) {
+        const qreal lines = std::max<qreal>(1, std::floor((bodyBottom - bodyTop) / pitch));
+        bodyTop += (bodyBottom - bodyTop - lines * pitch) / 2;
+        bodyBottom = bodyTop + lines * pitch;
+    }
     page.bodyRect = QRectF(setup.margins.left, bodyTop, setup.textWidth(), bodyBottom - bodyTop);
     PageObjects known;
     const QSet<int> headerObjects = placeHeaderFooterObjects(page, &known);
