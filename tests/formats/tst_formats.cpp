@@ -1445,7 +1445,7 @@ void TestFormats::docxChartsReadFromTheirCache()
         " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><w:body>" +
         drawing("rId1") + drawing("rId2") + drawing("rId9") + "</w:body></w:document>";
     const QByteArray columns = chartPart(
-        "<c:title><c:tx><c:rich><a:p><a:r><a:rPr sz=\"1800\"/><a:t>Sales</a:t></a:r></a:p>"
+        "<c:title><c:tx><c:rich><a:p><a:r><a:rPr sz=\"1800\" b=\"0\"/><a:t>Sales</a:t></a:r></a:p>"
         "</c:rich></c:tx></c:title><c:plotArea><c:barChart><c:barDir val=\"col\"/><c:grouping "
         "val=\"stacked\"/><c:gapWidth val=\"80\"/>" +
             series("2023", {"1", "2.5", "3"},
@@ -1457,14 +1457,17 @@ void TestFormats::docxChartsReadFromTheirCache()
                    "</a:ln></c:spPr><c:marker><c:symbol val=\"circle\"/></c:marker>") +
             "</c:lineChart><c:catAx><c:delete val=\"1\"/></c:catAx><c:valAx><c:scaling>"
             "<c:max val=\"10\"/></c:scaling><c:majorGridlines/><c:title><c:tx><c:rich><a:p>"
-            "<a:r><a:t>Units</a:t></a:r></a:p></c:rich></c:tx></c:title></c:valAx></c:plotArea>"
+            "<a:r><a:t>Units</a:t></a:r></a:p></c:rich></c:tx></c:title><c:txPr><a:bodyPr/><a:p>"
+            "<a:pPr><a:defRPr><a:solidFill><a:srgbClr val=\"595959\"/></a:solidFill></a:defRPr>"
+            "</a:pPr></a:p></c:txPr></c:valAx></c:plotArea>"
             "<c:legend><c:legendPos val=\"b\"/></c:legend>",
         "<c:spPr><a:noFill/><a:ln><a:noFill/></a:ln></c:spPr><c:externalData r:id=\"rId1\"/>");
     const QByteArray pie = chartPart(
         "<c:title/><c:plotArea><c:doughnutChart><c:holeSize val=\"60\"/>" +
         series("Share", {"1", "1", "2"},
-               "<c:dPt><c:idx val=\"1\"/><c:spPr><a:solidFill><a:srgbClr val=\"123456\"/>"
-               "</a:solidFill></c:spPr></c:dPt><c:dLbls><c:showPercent val=\"1\"/></c:dLbls>") +
+               "<c:explosion val=\"25\"/><c:dPt><c:idx val=\"1\"/><c:explosion val=\"0\"/>"
+               "<c:spPr><a:solidFill><a:srgbClr val=\"123456\"/></a:solidFill></c:spPr></c:dPt>"
+               "<c:dLbls><c:showPercent val=\"1\"/></c:dLbls>") +
         "</c:doughnutChart></c:plotArea>");
     const QByteArray documentRels =
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
@@ -1507,6 +1510,9 @@ void TestFormats::docxChartsReadFromTheirCache()
     const Chart &c = *charts[0];
     QCOMPARE(c.title, u"Sales"_s);
     QCOMPARE(c.titleSize, 18.0);
+    // Its text takes the grey its axis states, its title is not bold.
+    QVERIFY(!c.titleBold);
+    QCOMPARE(c.textColor, QColor(0x595959));
     QCOMPARE(c.legend, Chart::LegendPosition::Bottom);
     QVERIFY(!c.background.isValid() && !c.border.isValid());
     QCOMPARE(c.plots.size(), 2);
@@ -1545,6 +1551,13 @@ void TestFormats::docxChartsReadFromTheirCache()
     QCOMPARE(d.plots[0].holeSize, 60);
     QVERIFY(d.plots[0].varyColors && d.plots[0].showPercent);
     QCOMPARE(d.plots[0].series[0].pointColors.value(1), QColor(0x123456));
+    // Unstyled, its text is black and its title 18 pt bold; its slices
+    // stand out but the second.
+    QVERIFY(d.titleBold);
+    QCOMPARE(d.titleSize, 18.0);
+    QCOMPARE(d.textColor, QColor(Qt::black));
+    QCOMPARE(d.plots[0].series[0].explosion, 25);
+    QCOMPARE(d.plots[0].series[0].pointExplosions, QList<int>({-1, 0}));
 }
 
 QTEST_MAIN(TestFormats)

@@ -410,6 +410,24 @@ void LayoutTest::linesSnapToTheDocumentGrid()
         QVERIFY2(qAbs(above - below) < 20,
                  qPrintable(QStringLiteral("%1 %2").arg(above).arg(below)));
     }
+    // A picture taller than its line's text keeps to the top of its grid
+    // lines.
+    FloatingObject shape;
+    shape.kind = FloatingObject::Kind::Shape;
+    shape.size = QSize(500, 500);
+    QTextImageFormat inLine;
+    inLine.setObjectType(QTextFormat::ImageObject);
+    inLine.setWidth(500);
+    inLine.setHeight(500);
+    inLine.setProperty(ModelProperty::FloatingObjectId, f.doc.addFloatingObject(shape));
+    QTextCursor end(f.main());
+    end.movePosition(QTextCursor::End);
+    end.insertBlock(single);
+    end.insertText(QString(QChar::ObjectReplacementCharacter), inLine);
+    f.layout->layoutAll();
+    const PlacedLines &pictured = f.layout->page(0).lines.back();
+    QCOMPARE(pictured.bottom - pictured.top, 720.0);
+    QCOMPARE(pictured.block.layout()->lineAt(0).y(), 0.0);
 }
 
 void LayoutTest::complexScriptTextTakesItsOwnSize()
@@ -2172,8 +2190,9 @@ void LayoutTest::chartsDrawTheirValues()
     chart.border = QColor();
     Chart::Plot columns;
     columns.grouping = Chart::Grouping::Stacked;
-    columns.series = {{u"a"_s, {u"x"_s, u"y"_s}, {1, 2}, {}, Qt::red, {}, true, false},
-                      {u"b"_s, {u"x"_s, u"y"_s}, {3, std::nan("")}, {}, Qt::blue, {}, true, false}};
+    columns.series = {
+        {u"a"_s, {u"x"_s, u"y"_s}, {1, 2}, {}, Qt::red, {}, true, false, 0, {}},
+        {u"b"_s, {u"x"_s, u"y"_s}, {3, std::nan("")}, {}, Qt::blue, {}, true, false, 0, {}}};
     chart.plots = {columns};
     chart.categoryAxis.shown = false;
     chart.valueAxis.shown = false;
@@ -2195,7 +2214,8 @@ void LayoutTest::chartsDrawTheirValues()
     Chart::Plot slices;
     slices.kind = Chart::Kind::Pie;
     slices.varyColors = true;
-    slices.series = {{u"s"_s, {}, {1, 3}, {}, QColor(), {Qt::green, Qt::yellow}, true, false}};
+    slices.series = {
+        {u"s"_s, {}, {1, 3}, {}, QColor(), {Qt::green, Qt::yellow}, true, false, 0, {}}};
     pie.plots = {slices};
     PathCanvas round;
     const QRectF box(0, 0, 4000, 4000);
@@ -2206,6 +2226,18 @@ void LayoutTest::chartsDrawTheirValues()
     const QRectF first = round.filled[0].boundingRect();
     QVERIFY(first.left() >= box.center().x() - 1 && first.bottom() <= box.center().y() + 1);
     QVERIFY(round.filled[1].boundingRect().width() > 1.9 * first.width());
+
+    // The first slice stands out by a fifth of the radius: it leaves the
+    // centre, the other stays on it, and the pie shrinks to keep both in.
+    slices.series[0].pointExplosions = {20, -1};
+    pie.plots = {slices};
+    PathCanvas exploded;
+    ChartPainter(&exploded, pie).paint(box);
+    const QRectF out = exploded.filled[0].boundingRect();
+    const QRectF rest = exploded.filled[1].boundingRect();
+    QVERIFY(out.left() > box.center().x() + 50 && out.bottom() < box.center().y() - 50);
+    QVERIFY(QLineF(rest.center(), box.center()).length() < 1);
+    QVERIFY(std::abs(rest.width() * 1.2 - round.filled[1].boundingRect().width()) < 20);
 }
 
 QTEST_MAIN(LayoutTest)

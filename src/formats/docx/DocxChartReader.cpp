@@ -60,6 +60,8 @@ std::shared_ptr<const Chart> DocxChartReader::read(const XmlScanner &x)
     if (chart->palette.isEmpty())
         chart->palette = {QColor(0x4472C4), QColor(0xED7D31), QColor(0xA5A5A5),
                           QColor(0xFFC000), QColor(0x5B9BD5), QColor(0x70AD47)};
+    QColor textColor;
+    m_axisTextColor = QColor();
     XmlScanner c(bytes);
     if (c.enterRoot()) {
         const int root = c.depth();
@@ -73,10 +75,12 @@ std::shared_ptr<const Chart> DocxChartReader::read(const XmlScanner &x)
                 if (look.lineStated)
                     chart->border = look.line;
             } else if (c.is("txPr")) {
-                readText(c, &chart->textSize);
+                readText(c, &chart->textSize, nullptr, &textColor);
             }
         }
     }
+    if (textColor.isValid() || m_axisTextColor.isValid())
+        chart->textColor = textColor.isValid() ? textColor : m_axisTextColor;
     if (c.hasError() || chart->plots.isEmpty()) {
         m_reader.note(tr("charts whose part is damaged (shown as empty frames)"));
         return nullptr;
@@ -181,18 +185,32 @@ DocxChartReader::Look DocxChartReader::readLook(XmlScanner &x)
     return look;
 }
 
-QString DocxChartReader::readText(XmlScanner &x, double *size)
+QString DocxChartReader::readText(XmlScanner &x, double *size, bool *bold, QColor *color)
 {
     QString text;
     bool sized = false;
+    bool weighted = false;
+    bool coloured = false;
     std::function<void(int)> walk = [&](int depth) {
         while (x.nextChild(depth)) {
             if (x.is("t") || x.is("v")) {
                 text += x.text();
             } else if (x.is("defRPr") || x.is("rPr")) {
+                // The first run properties that say so set the text's look.
                 if (size && !sized && x.hasAttr("sz")) {
                     *size = std::clamp(x.attr("sz").toDouble() / 100, 1.0, 400.0);
                     sized = true;
+                }
+                if (bold && !weighted && x.hasAttr("b")) {
+                    *bold = x.onOff("b");
+                    weighted = true;
+                }
+                const int r = x.depth();
+                while (x.nextChild(r)) {
+                    if (color && !coloured && x.is("solidFill")) {
+                        *color = DrawingColors::read(x, m_reader.theme());
+                        coloured = color->isValid();
+                    }
                 }
             } else if (x.is("p") && !text.isEmpty()) {
                 text += u'\n';
@@ -256,6 +274,9 @@ void DocxChartReader::readAxisChild(XmlScanner &x, Chart::Axis *axis)
         axis->gridlines = true;
     } else if (x.is("title")) {
         axis->title = readText(x);
+    } else if (x.is("txPr")) {
+        if (!m_axisTextColor.isValid())
+            readText(x, nullptr, nullptr, &m_axisTextColor);
     } else if (x.is("scaling")) {
         const int s = x.depth();
         while (x.nextChild(s)) {
@@ -316,20 +337,30 @@ void DocxChartReader::readSeries(XmlScanner &x, Chart::Plot *plot)
                 if (x.is("symbol"))
                     series.markers = x.attr("val") != u"none";
             }
+        } else if (x.is("explosion")) {
+            series.explosion = std::clamp(x.intAttr("val"), 0, 400);
         } else if (x.is("dPt")) {
             int index = -1;
             QColor color;
+            int explosion = -1;
             const int p = x.depth();
             while (x.nextChild(p)) {
                 if (x.is("idx"))
                     index = x.intAttr("val", -1);
                 else if (x.is("spPr"))
                     color = readLook(x).fill;
+                else if (x.is("explosion"))
+                    explosion = std::clamp(x.intAttr("val"), 0, 400);
             }
             if (index >= 0 && index < MaxPoints) {
                 if (index >= series.pointColors.size())
                     series.pointColors.resize(index + 1);
                 series.pointColors[index] = color;
+                if (explosion >= 0) {
+                    if (index >= series.pointExplosions.size())
+                        series.pointExplosions.resize(index + 1, -1);
+                    series.pointExplosions[index] = explosion;
+                }
             }
         } else if (x.is("cat") || x.is("xVal")) {
             const QStringList cache = readCache(x);
@@ -431,7 +462,7 @@ void DocxChartReader::readChart(XmlScanner &x, Chart *chart)
     while (!m_reader.failed() && x.nextChild(d)) {
         if (x.is("title")) {
             titleStated = true;
-            chart->title = readText(x, &chart->titleSize);
+            chart->title = readText(x, &chart->titleSize, &chart->titleBold);
         } else if (x.is("autoTitleDeleted")) {
             titleDeleted = on(x);
         } else if (x.is("legend")) {

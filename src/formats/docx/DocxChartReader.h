@@ -32,9 +32,11 @@ private:
     void readAxis(XmlScanner &x, richedit::Chart::Axis *axis);
     void readAxisChild(XmlScanner &x, richedit::Chart::Axis *axis);
     void readValueAxis(XmlScanner &x, richedit::Chart *chart);
-    // The text of a title (c:tx with c:rich or a string reference) and the
-    // size of its first run.
-    QString readText(XmlScanner &x, double *size = nullptr);
+    // The text of a title or name (c:tx with c:rich or a string reference),
+    // and what its first run properties say of its size, boldness and
+    // colour where asked.
+    QString readText(XmlScanner &x, double *size = nullptr, bool *bold = nullptr,
+                     QColor *color = nullptr);
     // The values of c:strRef, c:numRef, c:strLit or c:numLit inside the
     // element at the scanner, by their indexes.
     QStringList readCache(XmlScanner &x);
@@ -55,6 +57,9 @@ private:
 
     DocxReader &m_reader;
     QString m_part;
+    // The colour the axes' labels state: newer Word states it there rather
+    // than for the whole chart.
+    QColor m_axisTextColor;
 };
 
 } // namespace formats

@@ -588,8 +588,12 @@ const ShapedBlock &BlockShaper::make(const RichEditDocument &model, const QTextB
             qreal baseline = y + h - descent;
             if (pitch > 0) {
                 const qreal grid = naturalHeight(line, ascent + descent, fontGap, pitch);
+                // A picture taller than the text keeps to their top.
+                const qreal part = metrics.textPart(line);
+                const bool picture = part >= 0 && part < ascent + descent;
                 if (h >= grid)
-                    baseline = y + h - grid + (grid - ascent - descent) / 2 + ascent;
+                    baseline =
+                        y + h - grid + (picture ? 0 : (grid - ascent - descent) / 2) + ascent;
             }
             line.setPosition(QPointF(x, baseline - line.ascent()));
             s.lineTop.push_back(y);

@@ -76,22 +76,24 @@ ChartPainter::Scale ChartPainter::scale(double low, double high, std::optional<d
     return s;
 }
 
-QSizeF ChartPainter::measure(const QString &text, qreal size) const
+QSizeF ChartPainter::measure(const QString &text, qreal size, bool bold) const
 {
     QFont font(m_chart.font);
     font.setPointSizeF(size);
+    font.setBold(bold);
     QTextCharFormat format;
     format.setFont(font);
     return OneLineText(text, format).size();
 }
 
 void ChartPainter::text(const QString &text, qreal size, const QColor &color, const QPointF &at,
-                        Qt::Alignment alignment) const
+                        Qt::Alignment alignment, bool bold) const
 {
     if (text.isEmpty())
         return;
     QFont font(m_chart.font);
     font.setPointSizeF(size);
+    font.setBold(bold);
     QTextCharFormat format;
     format.setFont(font);
     format.setForeground(color);
@@ -224,9 +226,10 @@ void ChartPainter::paint(const QRectF &box) const
     m_canvas->save();
     m_canvas->clipRect(box);
     if (!m_chart.title.isEmpty()) {
-        const QSizeF t = measure(m_chart.title, m_chart.titleSize);
+        const QSizeF t = measure(m_chart.title, m_chart.titleSize, m_chart.titleBold);
         text(m_chart.title, m_chart.titleSize, m_chart.textColor,
-             QPointF(area.center().x(), area.top()), Qt::AlignHCenter | Qt::AlignTop);
+             QPointF(area.center().x(), area.top()), Qt::AlignHCenter | Qt::AlignTop,
+             m_chart.titleBold);
         area.setTop(area.top() + t.height() * 1.3);
     }
     const QRectF legend = paintLegend(area);
@@ -270,11 +273,17 @@ void ChartPainter::paintPie(const Chart::Plot &plot, const QRectF &area) const
     }
     if (total <= 0)
         return;
-    const qreal radius = std::min(area.width(), area.height()) / 2 * 0.95;
-    const QPointF c = area.center();
-    const QRectF outer(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius);
+    // Slices that stand out move away from the centre by a share of the
+    // radius; the pie shrinks so that the farthest still fits.
+    const auto explosion = [&s](qsizetype i) {
+        const int own = s.pointExplosions.value(i, -1);
+        return (own >= 0 ? own : s.explosion) / 100.0;
+    };
+    qreal farthest = 0;
+    for (qsizetype i = 0; i < s.values.size(); ++i)
+        farthest = std::max(farthest, explosion(i));
+    const qreal radius = std::min(area.width(), area.height()) / 2 * 0.95 / (1 + farthest);
     const qreal hole = plot.kind == Chart::Kind::Doughnut ? radius * plot.holeSize / 100.0 : 0;
-    const QRectF inner(c.x() - hole, c.y() - hole, 2 * hole, 2 * hole);
     // Clockwise from the first slice's angle off the top; Qt's angles run
     // the other way from three o'clock.
     qreal angle = plot.firstSliceAngle;
@@ -284,6 +293,11 @@ void ChartPainter::paintPie(const Chart::Plot &plot, const QRectF &area) const
         if (!usable(v) || v <= 0)
             continue;
         const qreal sweep = v / total * 360;
+        const qreal middle = radians(angle + sweep / 2);
+        const qreal out = radius * explosion(i);
+        const QPointF c = area.center() + QPointF(out * std::sin(middle), -out * std::cos(middle));
+        const QRectF outer(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius);
+        const QRectF inner(c.x() - hole, c.y() - hole, 2 * hole, 2 * hole);
         QPainterPath slice;
         const qreal start = 90 - angle;
         if (hole > 0) {
@@ -306,7 +320,6 @@ void ChartPainter::paintPie(const Chart::Plot &plot, const QRectF &area) const
                 parts.append(QString::number(v));
             if (plot.showPercent)
                 parts.append(QString::number(qRound(v / total * 100)) + u'%');
-            const qreal middle = radians(angle + sweep / 2);
             const qreal at = hole > 0 ? (radius + hole) / 2 : radius * 0.65;
             text(parts.join(u' '), m_chart.textSize, m_chart.textColor,
                  QPointF(c.x() + at * std::sin(middle), c.y() - at * std::cos(middle)),

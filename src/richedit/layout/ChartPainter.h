@@ -55,8 +55,8 @@ private:
     // Text in the chart's font at `size` points, its box aligned to `at`
     // as `alignment` says (left, right or centred; top, bottom or middle).
     void text(const QString &text, qreal size, const QColor &color, const QPointF &at,
-              Qt::Alignment alignment) const;
-    QSizeF measure(const QString &text, qreal size) const;
+              Qt::Alignment alignment, bool bold = false) const;
+    QSizeF measure(const QString &text, qreal size, bool bold = false) const;
 
     PageCanvas *m_canvas;
     const Chart &m_chart;

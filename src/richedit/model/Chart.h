@@ -49,6 +49,8 @@ struct Chart
         QList<QColor> pointColors; // pie slices of their own colour, invalid for the rest
         bool line = true;          // a line or scatter series drawn as a line
         bool markers = false;
+        int explosion = 0;          // how far pie slices stand out, percent of the radius
+        QList<int> pointExplosions; // slices that stand out by their own distance, -1 for the rest
     };
     // One kind of plot; a chart may lay several over each other.
     struct Plot
@@ -78,13 +80,16 @@ struct Chart
 
     QList<Plot> plots;
     QString title; // empty: none
-    double titleSize = 14;
+    // Text the chart leaves unstyled is black and its title 18 pt bold, as
+    // the file format has it; newer Word states its own grey and sizes.
+    double titleSize = 18;
+    bool titleBold = true;
     LegendPosition legend = LegendPosition::None;
     Axis categoryAxis;
     Axis valueAxis;
     QString font = QStringLiteral("Calibri"); // the theme's body font
     double textSize = 10;                     // labels' points
-    QColor textColor{0x59, 0x59, 0x59};
+    QColor textColor = Qt::black;
     // Word's charts are white with a thin light outline unless they say
     // otherwise; invalid: none.
     QColor background = Qt::white;
