@@ -158,6 +158,7 @@ private slots:
     void lineNumbersRestart();
     void squareWrapPushesLinesAside_data();
     void squareWrapPushesLinesAside();
+    void anchorsAloneKeepAnEmptyParagraphsHeight();
     void oversizedContentStillLaysOut();
     void footnotesSitAtTheFootOfTheirPage();
     void endnotesFollowTheText();
@@ -1114,6 +1115,26 @@ void LayoutTest::squareWrapPushesLinesAside()
     } else {
         QVERIFY(beside >= 5);
     }
+}
+
+void LayoutTest::anchorsAloneKeepAnEmptyParagraphsHeight()
+{
+    // The second of three empty paragraphs holds only the anchor of a
+    // picture in front of the text: it is as tall as the others.
+    Fixture f;
+    QTextCursor c(f.main());
+    c.insertBlock();
+    c.insertBlock();
+    FloatingObject obj;
+    obj.wrap = WrapType::InFrontOfText;
+    obj.size = QSize(1440, 1440);
+    f.doc.insertFloatingObject({MainStoryId, f.main()->begin().next().position()}, obj);
+    f.layout->layoutAll();
+    const auto &lines = f.layout->page(0).lines;
+    QCOMPARE(int(lines.size()), 3);
+    QCOMPARE(lines[1].block.text(), QString(QChar::ObjectReplacementCharacter));
+    QVERIFY(lines[0].bottom - lines[0].top > 100);
+    QCOMPARE(lines[1].bottom - lines[1].top, lines[0].bottom - lines[0].top);
 }
 
 void LayoutTest::footnotesSitAtTheFootOfTheirPage()

@@ -189,6 +189,12 @@ public:
     std::pair<qreal, qreal> of(const QTextLine &line) const
     {
         const std::pair<qreal, qreal> qt{line.ascent(), line.descent()};
+        // A line of anchors alone (objects placed elsewhere take no room
+        // in it) is as tall as an empty paragraph, by its mark's font.
+        if (qt.first + qt.second <= 0) {
+            const QFontMetricsF mark(m_block.charFormat().font(), layoutDevice());
+            return {mark.ascent(), mark.descent()};
+        }
         constexpr qreal Slack = 0.5; // twips
         if (m_qtOnly ||
             (m_first.first >= 0 && qt.first + qt.second <= m_first.first + m_first.second + Slack))
