@@ -158,6 +158,7 @@ private slots:
     void lineNumbersRestart();
     void squareWrapPushesLinesAside_data();
     void squareWrapPushesLinesAside();
+    void framedParagraphBordersTakeInTheFrame();
     void anchorsAloneKeepAnEmptyParagraphsHeight();
     void oversizedContentStillLaysOut();
     void footnotesSitAtTheFootOfTheirPage();
@@ -1997,6 +1998,7 @@ public:
     QList<QColor> fillColors;
     QList<std::pair<QRectF, QColor>> rects;
     QList<QTransform> textTransforms;
+    QList<QLineF> lines;
     void save() override { m_saved.append(m_transform); }
     void restore() override { m_transform = m_saved.takeLast(); }
     void setOpacity(qreal) override {}
@@ -2012,7 +2014,10 @@ public:
         fillColors.append(brush.color());
     }
     void strokePath(const QPainterPath &, const QPen &) override {}
-    void strokeLine(const QLineF &, const QPen &) override {}
+    void strokeLine(const QLineF &line, const QPen &) override
+    {
+        lines.append(m_transform.map(line));
+    }
     void strokeRect(const QRectF &, const QPen &) override {}
     void drawImage(const QRectF &, const ImageStore &, const QString &) override {}
     void drawGlyphRun(const QPointF &, const QGlyphRun &, QStringView, const QColor &) override
@@ -2162,6 +2167,46 @@ void LayoutTest::drawingsStandInTheLinesOfText()
              qPrintable(u"%1 %2"_s.arg(drawn.width()).arg(drawn.height())));
     // After the text, on the first line.
     QVERIFY(drawn.left() > 1000 && drawn.top() >= 1000 && drawn.bottom() < 1000 + 1000);
+}
+
+void LayoutTest::framedParagraphBordersTakeInTheFrame()
+{
+    // A boxed paragraph in a frame an inch high: the box takes in the whole
+    // frame, not only the paragraph's line.
+    Fixture f;
+    paragraphs(f.main(), 2);
+    FloatingObject frame;
+    frame.kind = FloatingObject::Kind::TextBox;
+    frame.paragraphFrame = true;
+    frame.growsWithText = true;
+    frame.size = QSize(1440, 1440);
+    frame.insets = QMargins();
+    frame.textBoxStory = f.doc.createStory(StoryKind::TextBox);
+    f.doc.insertText({frame.textBoxStory, 0}, u"x"_s);
+    BorderLine line;
+    line.style = QTextFrameFormat::BorderStyle_Solid;
+    line.width = 20;
+    line.space = 20;
+    QTextBlockFormat box;
+    for (int side : {ModelProperty::BorderTop, ModelProperty::BorderBottom,
+                     ModelProperty::BorderLeft, ModelProperty::BorderRight})
+        box.setProperty(side, line.toProperty());
+    QTextCursor(f.doc.story(frame.textBoxStory)->begin()).mergeBlockFormat(box);
+    f.doc.insertFloatingObject({MainStoryId, 0}, frame);
+    f.layout->layoutAll();
+    const LayoutPage &page = f.layout->page(0);
+    QCOMPARE(int(page.objects.size()), 1);
+    const QRectF rect = page.objects.front().rect;
+    QCOMPARE(rect.height(), 1440.0);
+    PathCanvas canvas;
+    ObjectPainter(&canvas, f.layout, page).paint(frame, rect);
+    qreal lowest = -1;
+    for (const QLineF &l : std::as_const(canvas.lines)) {
+        if (l.dy() == 0)
+            lowest = std::max(lowest, l.y1());
+    }
+    QVERIFY2(std::abs(lowest - rect.bottom()) < 25,
+             qPrintable(QString::number(lowest - rect.bottom())));
 }
 
 void LayoutTest::chartScalesAreRoundNumbers_data()

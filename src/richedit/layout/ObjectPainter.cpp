@@ -174,7 +174,8 @@ void ObjectPainter::paintText(const FloatingObject &object, const QRectF &rect,
     m_canvas->save();
     if (!object.paragraphFrame)
         m_canvas->clipRect(rect);
-    box->draw(m_canvas, QPointF(area.left(), y), drawings());
+    box->draw(m_canvas, QPointF(area.left(), y), drawings(),
+              object.paragraphFrame ? area.bottom() - y : 0);
     m_canvas->restore();
 }
 

@@ -296,14 +296,14 @@ QString StoryBox::text() const
 }
 
 void StoryBox::draw(PageCanvas *canvas, const QPointF &origin,
-                    const LinePainter::DrawObject &drawings) const
+                    const LinePainter::DrawObject &drawings, qreal frameHeight) const
 {
-    draw(canvas, origin, {}, QColor(), drawings);
+    draw(canvas, origin, {}, QColor(), drawings, frameHeight);
 }
 
 void StoryBox::draw(PageCanvas *canvas, const QPointF &origin,
                     const QList<std::pair<int, int>> &ranges, const QColor &highlight,
-                    const LinePainter::DrawObject &drawings) const
+                    const LinePainter::DrawObject &drawings, qreal frameHeight) const
 {
     CellPainter::paint(canvas, m_cells, origin);
     LinePainter lines(canvas, &m_model->images());
@@ -322,10 +322,16 @@ void StoryBox::draw(PageCanvas *canvas, const QPointF &origin,
             local.append(r);
         }
         lines.drawLayout(*b.layout, b.text, origin + QPointF(b.x, b.y), local);
-        // Borders around the block's lines.
-        if (ParagraphBorders::hasBorders(b.block.blockFormat()))
+        // Borders around the block's lines; the last block's box takes in
+        // the rest of a taller frame.
+        if (ParagraphBorders::hasBorders(b.block.blockFormat())) {
+            const qreal rest = &b == &m_blocks.back() && frameHeight > m_height
+                                   ? std::max<qreal>(0, frameHeight - b.y - b.height -
+                                                            ParagraphBorders::roomBelow(b.block))
+                                   : 0;
             ParagraphBorders::paint(canvas, b.block, origin.x() + b.x, b.width, origin.y() + b.y,
-                                    origin.y() + b.y + b.height, true, true);
+                                    origin.y() + b.y + b.height + rest, true, true);
+        }
     }
 }
 

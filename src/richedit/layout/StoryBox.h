@@ -49,12 +49,14 @@ public:
     // The text as shown, paragraphs separated by newlines.
     QString text() const;
     // Drawings standing in its lines are drawn by `drawings`, or shown as
-    // grey boxes without it.
+    // grey boxes without it. In a frame `frameHeight` tall (more than the
+    // text's), the last paragraph's borders reach to the frame's foot.
     void draw(PageCanvas *canvas, const QPointF &origin,
-              const LinePainter::DrawObject &drawings = {}) const;
+              const LinePainter::DrawObject &drawings = {}, qreal frameHeight = 0) const;
     // Draws with the story ranges [start, end) highlighted.
     void draw(PageCanvas *canvas, const QPointF &origin, const QList<std::pair<int, int>> &ranges,
-              const QColor &highlight, const LinePainter::DrawObject &drawings = {}) const;
+              const QColor &highlight, const LinePainter::DrawObject &drawings = {},
+              qreal frameHeight = 0) const;
     // The caret's box for a story position, in box coordinates.
     QRectF caretRect(int position) const;
     // The story position nearest to a point in box coordinates.
