@@ -606,22 +606,30 @@ void LayoutTest::headerPicturesAndAnchoredObjectsArePlaced()
     QCOMPARE(f.layout->page(0).bodyRect.top(), qreal(fixed.margins.top));
 }
 
+// A frame of framed paragraphs, at least `size` (none: as wide as the
+// column), holding `text`; not yet anchored.
+static FloatingObject paragraphFrame(Fixture &f, QSize size, const QString &text)
+{
+    FloatingObject frame;
+    frame.kind = FloatingObject::Kind::TextBox;
+    frame.paragraphFrame = true;
+    frame.growsWithText = true;
+    frame.size = size;
+    frame.insets = QMargins();
+    frame.textBoxStory = f.doc.createStory(StoryKind::TextBox);
+    f.doc.insertText({frame.textBoxStory, 0}, text);
+    return frame;
+}
+
 void LayoutTest::alignedFrameWithoutWidthFitsItsText()
 {
     // A page number in a frame set to the right margin: the frame is as wide
     // as the number, flush right.
     Fixture f;
     paragraphs(f.main(), 2);
-    FloatingObject frame;
-    frame.kind = FloatingObject::Kind::TextBox;
-    frame.paragraphFrame = true;
-    frame.growsWithText = true;
-    frame.size = QSize(0, 0);
-    frame.insets = QMargins();
+    FloatingObject frame = paragraphFrame(f, QSize(0, 0), QStringLiteral("12"));
     frame.horizontalRelativeTo = HorizontalRelativeTo::Margin;
     frame.horizontalAlignment = HorizontalAlignment::Right;
-    frame.textBoxStory = f.doc.createStory(StoryKind::TextBox);
-    f.doc.insertText({frame.textBoxStory, 0}, QStringLiteral("12"));
     f.doc.insertFloatingObject({MainStoryId, 0}, frame);
     f.layout->layoutAll();
     const LayoutPage &page = f.layout->page(0);
@@ -2175,14 +2183,7 @@ void LayoutTest::framedParagraphBordersTakeInTheFrame()
     // frame, not only the paragraph's line.
     Fixture f;
     paragraphs(f.main(), 2);
-    FloatingObject frame;
-    frame.kind = FloatingObject::Kind::TextBox;
-    frame.paragraphFrame = true;
-    frame.growsWithText = true;
-    frame.size = QSize(1440, 1440);
-    frame.insets = QMargins();
-    frame.textBoxStory = f.doc.createStory(StoryKind::TextBox);
-    f.doc.insertText({frame.textBoxStory, 0}, u"x"_s);
+    const FloatingObject frame = paragraphFrame(f, QSize(1440, 1440), u"x"_s);
     BorderLine line;
     line.style = QTextFrameFormat::BorderStyle_Solid;
     line.width = 20;
