@@ -272,11 +272,9 @@ private:
     mutable std::vector<Box> m_boxes;
 };
 
-// The line box: natural height for single spacing, scaled, at least or
-// exactly. `fontGap` is the paragraph font's gap in twips, < 0 when unknown;
-// `text` the line's ascent plus descent.
 // The line's single-spaced height; on a document grid, as many grid lines
-// as that takes.
+// as that takes. `fontGap` is the paragraph font's gap in twips, < 0 when
+// unknown; `text` the line's ascent plus descent.
 qreal naturalHeight(const QTextLine &line, qreal text, qreal fontGap, qreal pitch)
 {
     const qreal leading = std::max<qreal>(0, line.leading());
@@ -285,6 +283,7 @@ qreal naturalHeight(const QTextLine &line, qreal text, qreal fontGap, qreal pitc
     return pitch > 0 ? std::max<qreal>(1, std::ceil(natural / pitch - 0.01)) * pitch : natural;
 }
 
+// The line box: its natural height scaled, at least or exactly.
 qreal lineBoxHeight(const QTextLine &line, qreal text, const QTextBlockFormat &f, qreal fontGap,
                     qreal pitch, qreal textPart = -1)
 {
@@ -594,7 +593,8 @@ const ShapedBlock &BlockShaper::make(const RichEditDocument &model, const QTextB
             qreal baseline = y + h - descent;
             if (pitch > 0) {
                 const qreal grid = naturalHeight(line, ascent + descent, fontGap, pitch);
-                // A picture taller than the text keeps to their top.
+                // A picture taller than the text keeps to their top, as
+                // LibreOffice places it.
                 const qreal part = metrics.textPart(line);
                 const bool picture = part >= 0 && part < ascent + descent;
                 if (h >= grid)

@@ -5,10 +5,11 @@
 namespace richedit {
 
 // The space between paragraphs as word processors lay it out: paragraphs of
-// one style with contextual spacing drop the space between them, list items
-// of one list their automatic space, and the larger of one paragraph's space after and
-// the next one's space before separates them, unless the document adds the
-// two. A table cell's first and last paragraphs go without automatic space.
+// one style with contextual spacing drop the space between them, items of
+// one list their automatic space, and the larger of one paragraph's space
+// after and the next one's space before separates them, unless the document
+// adds the two. A table cell's first and last paragraphs go without
+// automatic space.
 class ParagraphSpacing
 {
 public:
