@@ -819,6 +819,7 @@ private slots:
     void roundTripKeepsTheModel();
     void writtenParts();
     void newDocumentRoundTrip();
+    void pictureBulletsRoundTrip();
     void plainTextExport();
 
 private:
@@ -1264,6 +1265,44 @@ void TestDocxWriter::newDocumentRoundTrip()
     QVERIFY(inTable.currentTable());
     QCOMPARE(inTable.currentTable()->cellAt(1, 1).firstCursorPosition().block().text(),
              QStringLiteral("cell"));
+}
+
+void TestDocxWriter::pictureBulletsRoundTrip()
+{
+    // A bullet list whose bullet is a picture goes out as Word's picture
+    // bullet and comes back with its picture and size; plain text keeps a
+    // bullet for it.
+    RichEditDocument doc;
+    doc.clear();
+    AbstractList list;
+    list.levels = ListTable::defaultLevels(NumberFormat::Bullet);
+    list.levels[0].picture = doc.images().add(pngBytes(Qt::red), u"png"_s);
+    list.levels[0].pictureSize = QSize(225, 300);
+    ListInstance instance;
+    instance.abstractId = doc.lists().addAbstract(list);
+    const int id = doc.lists().addInstance(instance);
+    QTextBlockFormat item;
+    item.setProperty(ModelProperty::ListInstance, id);
+    item.setProperty(ModelProperty::ListLevel, 0);
+    QTextCursor(doc.mainStory()).setBlockFormat(item);
+    QTextCursor(doc.mainStory()).insertText(u"pictured"_s);
+    const QString saved = m_dir.filePath(u"picture-bullet.docx"_s);
+    QString error;
+    QVERIFY2(DocumentFile::save(saved, doc, nullptr, &error), qPrintable(error));
+    const QByteArray numbering = part(saved, u"word/numbering.xml"_s);
+    QVERIFY(numbering.contains("<w:numPicBullet w:numPicBulletId=\"0\">"));
+    QVERIFY(numbering.contains("<w:lvlPicBulletId w:val=\"0\"/>"));
+    QVERIFY(part(saved, u"word/_rels/numbering.xml.rels"_s).contains("media/image"));
+    RichEditDocument back;
+    QVERIFY2(DocumentFile::open(saved, &back, &error), qPrintable(error));
+    const int backId =
+        back.mainStory()->begin().blockFormat().intProperty(ModelProperty::ListInstance);
+    const ListLevel level = back.lists().level(backId, 0);
+    QVERIFY(!level.picture.isEmpty());
+    QCOMPARE(back.images().pixelSize(level.picture),
+             doc.images().pixelSize(list.levels[0].picture));
+    QCOMPARE(level.pictureSize, QSize(225, 300));
+    QCOMPARE(level.text, QString(QChar(0x2022)));
 }
 
 void TestDocxWriter::plainTextExport()

@@ -172,6 +172,7 @@ private slots:
     void spaceBetweenParagraphs_data();
     void spaceBetweenParagraphs();
     void automaticSpaceStaysOutOfCellsAndLists();
+    void pictureBulletsShowTheirPicture();
     void spaceBeforeDropsAtAPageTheTextFlowsOnTo();
     void linesSnapToTheDocumentGrid();
     void complexScriptTextTakesItsOwnSize();
@@ -637,6 +638,47 @@ void LayoutTest::alignedFrameWithoutWidthFitsItsText()
     const QRectF rect = page.objects.front().rect;
     QVERIFY2(rect.width() < 600, qPrintable(QString::number(rect.width())));
     QVERIFY(qAbs(rect.right() - (page.setup.pageWidth - page.setup.margins.right)) < 1);
+}
+
+void LayoutTest::pictureBulletsShowTheirPicture()
+{
+    // A bullet list whose bullet is a red picture: the picture stands where
+    // the bullet would, left of the text, on the first line.
+    Fixture f;
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    AbstractList list;
+    list.levels = ListTable::defaultLevels(NumberFormat::Bullet);
+    list.levels[0].picture = f.doc.images().add(png, QStringLiteral("png"));
+    ListInstance instance;
+    instance.abstractId = f.doc.lists().addAbstract(list);
+    QTextBlockFormat item;
+    item.setProperty(ModelProperty::ListInstance, f.doc.lists().addInstance(instance));
+    item.setProperty(ModelProperty::ListLevel, 0);
+    item.setLeftMargin(list.levels[0].indent);
+    item.setTextIndent(-list.levels[0].hanging);
+    QTextCursor c(f.main());
+    c.setBlockFormat(item);
+    c.insertText(QStringLiteral("pictured item"));
+    f.layout->layoutAll();
+    const LayoutPage &page = f.layout->page(0);
+    const PlacedLines &l = page.lines.front();
+    QCOMPARE(l.label, QString(QChar(0x2022)));
+    const QImage image = renderPage(f, page);
+    const qreal scale = 96.0 / 1440.0;
+    const QTextLine first = l.block.layout()->lineAt(0);
+    const int textLeft = int((l.offset.x() + first.naturalTextRect().left()) * scale);
+    const int top = int(l.top * scale);
+    const int bottom = int(l.bottom * scale) + 1;
+    int redBefore = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < textLeft; ++x)
+            redBefore += image.pixel(x, y) == qRgb(255, 0, 0);
+    QVERIFY2(redBefore > 30, qPrintable(QString::number(redBefore)));
 }
 
 void LayoutTest::rightToLeftParagraphsMirror_data()

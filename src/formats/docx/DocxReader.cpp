@@ -1,6 +1,7 @@
 #include "DocxReader.h"
 
 #include "DocxStoryReader.h"
+#include "DocxVmlReader.h"
 #include "XmlScanner.h"
 
 #include "formats/PlainTextFormat.h"
@@ -187,7 +188,7 @@ ListLevel DocxReader::readListLevel(XmlScanner &x, QString *paragraphStyle)
     ListLevel level;
     level.indent = 0;
     level.hanging = 0;
-    bool pictureBullet = false;
+    int pictureBullet = -1;
     const int d = x.depth();
     while (x.nextChild(d)) {
         if (x.is("start")) {
@@ -201,7 +202,7 @@ ListLevel DocxReader::readListLevel(XmlScanner &x, QString *paragraphStyle)
         } else if (x.is("isLgl")) {
             level.legal = x.onOff();
         } else if (x.is("lvlPicBulletId")) {
-            pictureBullet = true;
+            pictureBullet = std::max(0, x.intAttr("val"));
         } else if (x.is("pStyle") && paragraphStyle) {
             *paragraphStyle = x.attr("val").toString();
         } else if (x.is("lvlRestart")) {
@@ -229,10 +230,14 @@ ListLevel DocxReader::readListLevel(XmlScanner &x, QString *paragraphStyle)
             DocxProperties::readRun(x, &level.labelFormat, m_theme);
         }
     }
-    // A picture bullet shows its text fallback, a plain bullet, as LibreOffice does.
-    if (level.format == NumberFormat::Bullet && pictureBullet)
+    // A picture bullet keeps a plain bullet to stand in for it where
+    // pictures do not show (plain text, a missing picture).
+    if (level.format == NumberFormat::Bullet && pictureBullet >= 0) {
         level.text = QString(QChar(0x2022));
-    else if (level.format == NumberFormat::Bullet)
+        const auto picture = m_pictureBullets.constFind(pictureBullet);
+        if (picture != m_pictureBullets.cend())
+            std::tie(level.picture, level.pictureSize) = *picture;
+    } else if (level.format == NumberFormat::Bullet)
         level.text = SymbolFontText::toUnicode(
             level.labelFormat.fontFamilies().toStringList().value(0), level.text);
     return level;
@@ -257,7 +262,19 @@ void DocxReader::readNumbering(const QString &part)
     if (x.enterRoot()) {
         const int root = x.depth();
         while (x.nextChild(root)) {
-            if (x.is("abstractNum")) {
+            if (x.is("numPicBullet")) {
+                // The picture is a VML shape, read as a drawing would be.
+                const int id = x.intAttr("numPicBulletId", -1);
+                const int d = x.depth();
+                while (x.nextChild(d)) {
+                    if (!x.is("pict"))
+                        continue;
+                    const DocxVmlReader::Drawing drawing =
+                        DocxVmlReader(*this, x, part, [] { return 0; }).read();
+                    if (id >= 0 && !drawing.object.imageId.isEmpty())
+                        m_pictureBullets.insert(id, {drawing.object.imageId, drawing.object.size});
+                }
+            } else if (x.is("abstractNum")) {
                 Abstract a{x.intAttr("abstractNumId", -1), {}, {}};
                 AbstractList &list = a.list;
                 list.levels = ListTable::defaultLevels(NumberFormat::Decimal);

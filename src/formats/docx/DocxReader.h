@@ -112,8 +112,10 @@ private:
     QHash<QString, QTextBlockFormat> m_paragraphFormats;
     QHash<QString, QTextCharFormat> m_paragraphCharFormats;
     QHash<QString, QTextCharFormat> m_characterFormats;
-    QHash<int, int> m_abstractIds;                // w:abstractNumId -> model id
-    QHash<QString, int> m_styleLevels;            // styleId -> the list level naming it
+    QHash<int, int> m_abstractIds;     // w:abstractNumId -> model id
+    QHash<QString, int> m_styleLevels; // styleId -> the list level naming it
+    // w:numPicBullet pictures by their id: image id and size in twips.
+    QHash<int, std::pair<QString, QSize>> m_pictureBullets;
     QHash<QString, int> m_headerFooterStories;    // part -> story
     QHash<QString, QString> m_images;             // part -> image id
     QSet<QString> m_partsInProgress;              // stops a header that includes itself

@@ -443,7 +443,9 @@ QByteArray DocxWriter::write()
     relationship(MainPart, u"styles"_s, u"word/styles.xml"_s);
     if (!m_doc.lists().abstracts().isEmpty()) {
         addPart(u"word/numbering.xml"_s, wml + u"numbering+xml"_s,
-                DocxNumberingWriter::write(m_doc.lists()));
+                DocxNumberingWriter::write(m_doc.lists(), [this](const QString &image) {
+                    return imageRelationship(u"word/numbering.xml"_s, image);
+                }));
         relationship(MainPart, u"numbering"_s, u"word/numbering.xml"_s);
     }
     addPart(u"word/settings.xml"_s, wml + u"settings+xml"_s, settingsPart());

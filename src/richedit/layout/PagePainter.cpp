@@ -246,8 +246,21 @@ void PagePainter::paintLines(PageCanvas *canvas, const LayoutPage &page,
             const qreal start = bf.leftMargin() + bf.textIndent();
             const bool rtl = bf.layoutDirection() == Qt::RightToLeft;
             const qreal x = rtl ? l.areaLeft + l.areaWidth - start : l.areaLeft + start;
-            drawText(canvas, l.label, cf, QPointF(x, l.offset.y() + first.y() + first.ascent()),
-                     rtl);
+            const QPointF baseline(x, l.offset.y() + first.y() + first.ascent());
+            const ListLevel level =
+                model->lists().level(bf.intProperty(ModelProperty::ListInstance),
+                                     bf.intProperty(ModelProperty::ListLevel));
+            const QSize pixels = model->images().pixelSize(level.picture);
+            if (!pixels.isEmpty()) {
+                // A picture bullet stands on the baseline, as tall as the
+                // label's letters rise.
+                const qreal height = OneLineText(l.label, cf).ascent();
+                const qreal width = height * pixels.width() / pixels.height();
+                canvas->drawImage(QRectF(rtl ? x - width : x, baseline.y() - height, width, height),
+                                  model->images(), level.picture);
+            } else {
+                drawText(canvas, l.label, cf, baseline, rtl);
+            }
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QTextCharFormat>
 
@@ -36,6 +37,10 @@ struct ListLevel
     int restartAfterLevel = -1;       // -1: restart after any higher level
     QChar suffix = QLatin1Char('\t'); // tab, space or none (QChar())
     QTextCharFormat labelFormat;
+    // A picture shown as the bullet (an image store id; empty: none), with
+    // `text` standing in where pictures do not show; its size as stated.
+    QString picture;
+    QSize pictureSize; // twips
 };
 
 struct AbstractList
