@@ -3,27 +3,14 @@
 // Small helpers the format tests share: a picture to embed, and looking up
 // what a read document holds.
 
+#include "../TestImages.h"
 #include "richedit/model/RichEditDocument.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QColor>
-#include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-
-// A PNG of one colour.
-inline QByteArray pngBytes(const QColor &colour, QSize size = QSize(4, 3))
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // The first main-story paragraph holding the text.
 inline QTextBlock blockWith(const richedit::RichEditDocument &doc, const QString &text)

@@ -7,6 +7,7 @@
 #include "formats/FormatRegistry.h"
 #include "formats/html/HtmlReader.h"
 
+#include "../TestImages.h"
 #include "HostileFixtures.h"
 
 #include "richedit/layout/ListNumbering.h"
@@ -303,12 +304,7 @@ void TestHostile::htmlReadsOnlyBesideThePage()
     // Beside and below the page: read. Elsewhere: never.
     writeFile(root, u"page/beside.css"_s, "p.beside { font-weight: bold }");
     writeFile(root, u"outside.css"_s, "p.outside { font-style: italic }");
-    QImage red(3, 2, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "PNG");
+    const QByteArray png = pngBytes(Qt::red, QSize(3, 2));
     writeFile(root, u"page/sub/picture.png"_s, png);
     writeFile(root, u"outside.png"_s, png + "x"); // other bytes: another id
     QVERIFY(QFile::link(root.filePath(u"outside.css"_s), folder + u"/link.css"_s));

@@ -1,3 +1,4 @@
+#include "../TestImages.h"
 #include "richedit/layout/BlockShaper.h"
 #include "richedit/layout/ChartPainter.h"
 #include "richedit/layout/DisplayFormats.h"
@@ -645,12 +646,7 @@ void LayoutTest::pictureBulletsShowTheirPicture()
     // A bullet list whose bullet is a red picture: the picture stands where
     // the bullet would, left of the text, on the first line.
     Fixture f;
-    QImage red(8, 8, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "PNG");
+    const QByteArray png = pngBytes(Qt::red, QSize(8, 8));
     AbstractList list;
     list.levels = ListTable::defaultLevels(NumberFormat::Bullet);
     list.levels[0].picture = f.doc.images().add(png, QStringLiteral("png"));
@@ -1284,15 +1280,7 @@ void LayoutTest::oversizedContentStillLaysOut()
     paragraph(f.main(), words(2500));
     // A picture larger than the page.
     const int pos = paragraph(f.main(), QString());
-    QImage img(10, 10, QImage::Format_RGB32);
-    img.fill(Qt::red);
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        img.save(&buffer, "PNG");
-    }
-    const QString id = f.doc.images().add(png, QStringLiteral("png"));
+    const QString id = f.doc.images().add(pngBytes(Qt::red, QSize(10, 10)), QStringLiteral("png"));
     f.doc.insertInlinePicture({MainStoryId, pos}, id, QSizeF(30000, 30000));
     // A table cell longer than a page.
     QTextCursor c(f.main());
@@ -1672,15 +1660,11 @@ void LayoutTest::pdfShowsTextPicturesAndRules()
         cell.setFormat(cf);
         cell.firstCursorPosition().insertText(QStringLiteral("Cell%1").arg(i + 1));
     }
-    QImage picture(40, 30, QImage::Format_RGB32);
-    picture.fill(QColor(0x4472C4));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
     c.movePosition(QTextCursor::End);
-    f.doc.insertInlinePicture({MainStoryId, c.position()},
-                              f.doc.images().add(png, QStringLiteral("png")), QSizeF(1200, 900));
+    f.doc.insertInlinePicture(
+        {MainStoryId, c.position()},
+        f.doc.images().add(pngBytes(QColor(0x4472C4), QSize(40, 30)), QStringLiteral("png")),
+        QSizeF(1200, 900));
     paragraphs(f.main(), 40);
 
     QTemporaryDir dir;

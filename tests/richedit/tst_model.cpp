@@ -1,3 +1,4 @@
+#include "../TestImages.h"
 #include "richedit/model/EnhancedMetafile.h"
 #include "richedit/model/GeometryDefinition.h"
 #include "richedit/model/ImageStore.h"
@@ -26,8 +27,9 @@ private slots:
     void guideFormulas_data();
     void guideFormulas();
     void damagedPathsDrawWhatIsSound();
-    void enhancedMetafilesDraw();
-    void windowsMetafilesDraw();
+    void metafilesDraw_data();
+    void metafilesDraw();
+    void enhancedMetafilesKeepTheirFrame();
     void clippedPicturesInMetafilesAreLeftOut();
     void undoBackToCleanClearsModified();
     void undoCoversStoriesAndSideTablesInOneOrder();
@@ -376,44 +378,6 @@ static QByteArray rectangleMetafile()
     return bytes;
 }
 
-void ModelTest::enhancedMetafilesDraw()
-{
-    const QByteArray emf = rectangleMetafile();
-    QVERIFY(EnhancedMetafile::isMetafile(emf));
-    QVERIFY(!EnhancedMetafile::isMetafile(QByteArray(100, 'x')));
-    QCOMPARE(EnhancedMetafile::size(emf), QSize(97, 97));
-    ImageStore store;
-    const QString id = store.add(emf, QStringLiteral("emf"));
-    QCOMPARE(store.pixelSize(id), QSize(97, 97));
-    const QImage image = store.image(id);
-    QVERIFY(!image.isNull());
-    int dark = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            dark += qAlpha(image.pixel(x, y)) > 128 && qGray(image.pixel(x, y)) < 100;
-    QVERIFY2(dark > 100, qPrintable(QString::number(dark)));
-    // The frame is the picture's box: the rectangle keeps its margin
-    // rather than being stretched from the bounds to the box's edges.
-    const QImage drawn = EnhancedMetafile::render(emf, QSize(96, 96));
-    auto inked = [&](QPoint at) {
-        int most = 0;
-        for (int d = -1; d <= 1; ++d)
-            most = std::max({most, qAlpha(drawn.pixel(at + QPoint(d, 0))),
-                             qAlpha(drawn.pixel(at + QPoint(0, d)))});
-        return most > 128;
-    };
-    for (const QPoint edge : {QPoint(10, 48), QPoint(48, 10), QPoint(84, 48), QPoint(48, 84)})
-        QVERIFY(inked(edge));
-    for (const QPoint outside : {QPoint(4, 48), QPoint(48, 4), QPoint(91, 48), QPoint(48, 91)})
-        QCOMPARE(qAlpha(drawn.pixel(outside)), 0);
-    // Cut short or with a record claiming more than the file holds, it is
-    // refused, not read past its end.
-    QVERIFY(EnhancedMetafile::render(emf.left(100), QSize(50, 50)).isNull());
-    QByteArray lying = emf;
-    qToLittleEndian<quint32>(100000, lying.data() + 88 + 4);
-    QVERIFY(EnhancedMetafile::render(lying, QSize(50, 50)).isNull());
-}
-
 // A one-inch placeable Windows metafile with a black rectangle: placeable
 // header, header, window, brush, rectangle, end of file.
 static QByteArray rectangleWindowsMetafile()
@@ -440,25 +404,81 @@ static QByteArray rectangleWindowsMetafile()
     return bytes;
 }
 
-void ModelTest::windowsMetafilesDraw()
+// The metafile kinds, each read by its class.
+struct MetafileKind
 {
+    bool (*isMetafile)(const QByteArray &);
+    QSize (*size)(const QByteArray &);
+    QImage (*render)(const QByteArray &, QSize);
+};
+
+void ModelTest::metafilesDraw_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("cutTo");        // a length that ends inside a record
+    QTest::addColumn<int>("recordSizeAt"); // where a record's size is stated
+    QTest::addColumn<bool>("filled");      // the rectangle is black inside
     const QByteArray wmf = rectangleWindowsMetafile();
-    QVERIFY(WindowsMetafile::isMetafile(wmf));
-    QVERIFY(!WindowsMetafile::isMetafile(QByteArray(100, 'x')));
-    QCOMPARE(WindowsMetafile::size(wmf), QSize(97, 97));
+    QTest::newRow("enhanced") << rectangleMetafile() << QStringLiteral("emf") << 100 << 88 + 4
+                              << false;
+    QTest::newRow("windows") << wmf << QStringLiteral("wmf") << int(wmf.size() - 6) << 22 + 18
+                             << true;
+}
+
+void ModelTest::metafilesDraw()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, suffix);
+    QFETCH(int, cutTo);
+    QFETCH(int, recordSizeAt);
+    QFETCH(bool, filled);
+    const MetafileKind kind = suffix == QStringLiteral("emf")
+                                  ? MetafileKind{&EnhancedMetafile::isMetafile,
+                                                 &EnhancedMetafile::size, &EnhancedMetafile::render}
+                                  : MetafileKind{&WindowsMetafile::isMetafile,
+                                                 &WindowsMetafile::size, &WindowsMetafile::render};
+    QVERIFY(kind.isMetafile(bytes));
+    QVERIFY(!kind.isMetafile(QByteArray(100, 'x')));
+    QCOMPARE(kind.size(bytes), QSize(97, 97));
     ImageStore store;
-    const QString id = store.add(wmf, QStringLiteral("wmf"));
+    const QString id = store.add(bytes, suffix);
     QCOMPARE(store.pixelSize(id), QSize(97, 97));
     const QImage image = store.image(id);
     QVERIFY(!image.isNull());
-    const QPoint middle(image.width() / 2, image.height() / 2);
-    QVERIFY(qAlpha(image.pixel(middle)) > 128 && qGray(image.pixel(middle)) < 100);
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qAlpha(image.pixel(x, y)) > 128 && qGray(image.pixel(x, y)) < 100;
+    QVERIFY2(dark > 100, qPrintable(QString::number(dark)));
+    if (filled) {
+        const QPoint middle(image.width() / 2, image.height() / 2);
+        QVERIFY(qAlpha(image.pixel(middle)) > 128 && qGray(image.pixel(middle)) < 100);
+    }
     // Cut short or with a record claiming more than the file holds, it is
     // refused, not read past its end.
-    QVERIFY(WindowsMetafile::render(wmf.left(wmf.size() - 6), QSize(50, 50)).isNull());
-    QByteArray lying = wmf;
-    qToLittleEndian<quint32>(100000, lying.data() + 22 + 18);
-    QVERIFY(WindowsMetafile::render(lying, QSize(50, 50)).isNull());
+    QVERIFY(kind.render(bytes.left(cutTo), QSize(50, 50)).isNull());
+    QByteArray lying = bytes;
+    qToLittleEndian<quint32>(100000, lying.data() + recordSizeAt);
+    QVERIFY(kind.render(lying, QSize(50, 50)).isNull());
+}
+
+void ModelTest::enhancedMetafilesKeepTheirFrame()
+{
+    // The frame is the picture's box: the rectangle keeps its margin
+    // rather than being stretched from the bounds to the box's edges.
+    const QImage drawn = EnhancedMetafile::render(rectangleMetafile(), QSize(96, 96));
+    auto inked = [&](QPoint at) {
+        int most = 0;
+        for (int d = -1; d <= 1; ++d)
+            most = std::max({most, qAlpha(drawn.pixel(at + QPoint(d, 0))),
+                             qAlpha(drawn.pixel(at + QPoint(0, d)))});
+        return most > 128;
+    };
+    for (const QPoint edge : {QPoint(10, 48), QPoint(48, 10), QPoint(84, 48), QPoint(48, 84)})
+        QVERIFY(inked(edge));
+    for (const QPoint outside : {QPoint(4, 48), QPoint(48, 4), QPoint(91, 48), QPoint(48, 91)})
+        QCOMPARE(qAlpha(drawn.pixel(outside)), 0);
 }
 
 namespace {
@@ -578,12 +598,7 @@ void ModelTest::clippedPicturesInMetafilesAreLeftOut()
     // A converted metafile's texture fill is a picture clipped to its
     // shape; Qt cannot clip it, so it is left out rather than covering its
     // whole box. Unclipped pictures and shapes stay.
-    QImage red(4, 4, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "PNG");
+    const QByteArray png = pngBytes(Qt::red, QSize(4, 4));
     const QByteArray picture = "xlink:href=\"data:image/png;base64," + png.toBase64() + "\"";
     const QByteArray svg =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
