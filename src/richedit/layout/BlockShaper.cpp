@@ -437,9 +437,6 @@ const ShapedBlock &BlockShaper::make(const RichEditDocument &model, const QTextB
         QTextBlock(block).setUserData(data);
     }
     ShapedBlock &s = data->shape;
-    s.lineTop.clear();
-    s.lineHeight.clear();
-    s.lineWidth.clear();
     // The first lines keep the widths they were made for; the rest take
     // `width`.
     const auto areaWidth = [&](int line) {
